@@ -1,0 +1,98 @@
+// The platform layer: every call into the operating system goes through here.
+//
+// The library was designed for a Win32 kernel; this interface keeps that
+// model (handles, Win32 error numbers, a control word for the floating-point
+// unit) so that the rest of the code is the same on every host.  host/posix/
+// implements it for Linux; a Win32 implementation could fill it directly.
+//
+// Host choices recorded here:
+// - Mutexes are pthread mutexes, thread-local storage is one pthread key whose
+//   destructor frees the thread's block when the thread ends.
+// - Last error: each failing host call leaves a Win32 error number (2 file not
+//   found, 5 access denied, 32 sharing violation, ...) translated from errno,
+//   and keeps the errno beside it.
+// - The command line is the words of /proc/self/cmdline joined by blanks.
+// - The floating-point control word is the Win32 _controlfp layout; it is
+//   applied to both the x87 control word and the SSE MXCSR.
+// - The error mode (SetErrorMode) is recorded only: this is a console library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zandor::host {
+
+// ---- threads and synchronisation -------------------------------------------
+
+struct Mutex;  // opaque: a non-recursive operating-system mutex
+
+// Creates an unlocked mutex; null when the system has none to give.
+Mutex* mutex_create();
+void mutex_lock(Mutex* mutex);
+void mutex_unlock(Mutex* mutex);
+void mutex_destroy(Mutex* mutex);
+
+// Identifier of the calling thread; never kNoThread.
+using ThreadId = std::uint64_t;
+constexpr ThreadId kNoThread = ~ThreadId{0};
+ThreadId current_thread_id();
+
+// Suspends the calling thread; 0 milliseconds gives up the processor.
+void sleep_ms(unsigned milliseconds);
+
+// One thread-local slot for the library.  The destructor runs with the slot's
+// value when a thread that set it ends.
+using TlsDestructor = void (*)(void*);
+bool tls_create(TlsDestructor destructor);
+void* tls_get();
+void tls_set(void* value);
+void tls_delete();
+
+// ---- signals ---------------------------------------------------------------
+
+using SignalHandler = void (*)(int);
+enum class Signal { kInterrupt, kAbort };
+// Installs "ignore" for the signal and returns the handler it replaced.
+SignalHandler signal_ignore(Signal which);
+void signal_restore(Signal which, SignalHandler previous);
+
+// ---- process ---------------------------------------------------------------
+
+// Value of an environment variable, or null when it is not set.
+const char* env_get(const char* name);
+
+// The process command line as one text, in a heap block that the caller frees
+// with std::free; null when memory runs out.
+char* command_line_copy();
+
+// The argument count and vector the process was started with, as the loader
+// handed them to the library (count 0 when it did not).
+void process_arguments(int* count, char*** vector);
+
+// Win32-style last error of the calling thread, and the errno behind it.
+std::uint32_t last_error();
+void set_last_error(std::uint32_t error);
+int last_errno();
+
+void set_error_mode(std::uint32_t mode);
+std::uint32_t error_mode();
+
+// ---- floating point --------------------------------------------------------
+
+// Clears the exception status flags (_clearfp).
+void fp_clear_status();
+// Loads the bits of `word` selected by `mask` into the processor's control
+// (_controlfp layout: 0x1 inexact, 0x2 underflow, 0x4 overflow, 0x8 zero
+// divide, 0x10 invalid masked; 0x1000000 flush denormal results to zero).
+void fp_load_control(std::uint32_t word, std::uint32_t mask);
+// The current control word in the same layout.
+std::uint32_t fp_control();
+
+}  // namespace zandor::host
+
+namespace zandor::host {
+
+// Ends the process at once with `status` (no further clean-up).
+[[noreturn]] void process_exit(std::uint32_t status);
+
+}  // namespace zandor::host

@@ -1,0 +1,79 @@
+// The floating-point control word in the Win32 _controlfp layout, applied to
+// both the x87 unit and SSE (both exist on x86 and x64).
+#include <cfenv>
+#include <cstdint>
+
+#include "host/host.h"
+
+namespace zandor::host {
+
+namespace {
+
+// Win32 bits and their x87 / MXCSR counterparts, masks first.
+struct FpBit {
+  std::uint32_t win32;
+  std::uint16_t x87;
+  std::uint32_t mxcsr;
+};
+constexpr FpBit kFpBits[] = {
+    {0x1, 0x20, 0x1000},  // inexact masked
+    {0x2, 0x10, 0x0800},  // underflow masked
+    {0x4, 0x08, 0x0400},  // overflow masked
+    {0x8, 0x04, 0x0200},  // divide by zero masked
+    {0x10, 0x01, 0x0080}, // invalid masked
+    {0x80000, 0x02, 0x0100},  // denormal operand masked
+};
+constexpr std::uint32_t kFlushToZero = 0x1000000;
+constexpr std::uint32_t kMxcsrFlushToZero = 0x8000;
+
+std::uint16_t read_x87() {
+  std::uint16_t cw;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+void write_x87(std::uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
+std::uint32_t read_mxcsr() {
+  std::uint32_t value;
+  __asm__ volatile("stmxcsr %0" : "=m"(value));
+  return value;
+}
+void write_mxcsr(std::uint32_t value) { __asm__ volatile("ldmxcsr %0" : : "m"(value)); }
+
+}  // namespace
+
+void fp_clear_status() { std::feclearexcept(FE_ALL_EXCEPT); }
+
+std::uint32_t fp_control() {
+  std::uint16_t x87 = read_x87();
+  std::uint32_t mxcsr = read_mxcsr();
+  std::uint32_t word = 0;
+  for (const FpBit& bit : kFpBits)
+    if (x87 & bit.x87) word |= bit.win32;
+  if (mxcsr & kMxcsrFlushToZero) word |= kFlushToZero;
+  return word;
+}
+
+void fp_load_control(std::uint32_t word, std::uint32_t mask) {
+  std::uint16_t x87 = read_x87();
+  std::uint32_t mxcsr = read_mxcsr();
+  for (const FpBit& bit : kFpBits) {
+    if (!(mask & bit.win32)) continue;
+    if (word & bit.win32) {
+      x87 = static_cast<std::uint16_t>(x87 | bit.x87);
+      mxcsr |= bit.mxcsr;
+    } else {
+      x87 = static_cast<std::uint16_t>(x87 & ~bit.x87);
+      mxcsr &= ~bit.mxcsr;
+    }
+  }
+  if (mask & kFlushToZero) {
+    if (word & kFlushToZero) mxcsr |= kMxcsrFlushToZero;
+    else mxcsr &= ~kMxcsrFlushToZero;
+  }
+  // Unmasking must not trap on a flag that is already raised.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  write_x87(x87);
+  write_mxcsr(mxcsr);
+}
+
+}  // namespace zandor::host

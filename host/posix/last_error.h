@@ -1,0 +1,15 @@
+// Helpers of the POSIX host layer shared between its files.
+#pragma once
+
+#include <cstdint>
+
+namespace zandor::host {
+
+// Win32 error number that stands for an errno value.
+std::uint32_t win32_error_from_errno(int error_number);
+// Records a failure of the calling thread's last host call.
+void fail_with_errno(int error_number);
+// Keeps the count and vector the loader passed to the library's constructor.
+void record_process_arguments(int count, char** vector);
+
+}  // namespace zandor::host

@@ -1,0 +1,78 @@
+// Mutexes, thread identity, sleep and the library's thread-local slot.
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+#include "host/host.h"
+
+namespace zandor::host {
+
+struct Mutex {
+  pthread_mutex_t native;
+};
+
+Mutex* mutex_create() {
+  auto* mutex = static_cast<Mutex*>(std::malloc(sizeof(Mutex)));
+  if (mutex == nullptr) return nullptr;
+  if (pthread_mutex_init(&mutex->native, nullptr) != 0) {
+    std::free(mutex);
+    return nullptr;
+  }
+  return mutex;
+}
+
+void mutex_lock(Mutex* mutex) { pthread_mutex_lock(&mutex->native); }
+void mutex_unlock(Mutex* mutex) { pthread_mutex_unlock(&mutex->native); }
+
+void mutex_destroy(Mutex* mutex) {
+  if (mutex == nullptr) return;
+  pthread_mutex_destroy(&mutex->native);
+  std::free(mutex);
+}
+
+ThreadId current_thread_id() {
+  // The kernel's thread id: small, stable for the thread's life, never -1.
+  thread_local ThreadId id = static_cast<ThreadId>(syscall(SYS_gettid));
+  return id;
+}
+
+void sleep_ms(unsigned milliseconds) {
+  if (milliseconds == 0) {
+    sched_yield();
+    return;
+  }
+  timespec wait{static_cast<time_t>(milliseconds / 1000),
+                static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+namespace {
+pthread_key_t tls_key;
+bool tls_exists = false;
+}  // namespace
+
+bool tls_create(TlsDestructor destructor) {
+  if (tls_exists) return true;
+  tls_exists = pthread_key_create(&tls_key, destructor) == 0;
+  return tls_exists;
+}
+
+void* tls_get() { return tls_exists ? pthread_getspecific(tls_key) : nullptr; }
+
+void tls_set(void* value) {
+  if (tls_exists) pthread_setspecific(tls_key, value);
+}
+
+void tls_delete() {
+  if (!tls_exists) return;
+  pthread_key_delete(tls_key);
+  tls_exists = false;
+}
+
+}  // namespace zandor::host

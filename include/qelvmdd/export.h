@@ -1,0 +1,21 @@
+/* Declaration conventions shared by every public header of the QELVMDD
+   run-time library. */
+#ifndef QELVMDD_EXPORT_H
+#define QELVMDD_EXPORT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define QELVMDD_EXTERN_C extern "C"
+#else
+#define QELVMDD_EXTERN_C
+#endif
+
+/* Marks an exported entry point.  Every entry the library exports is declared
+   with this macro, and nothing else is exported. */
+#define QELVMDD_API QELVMDD_EXTERN_C __attribute__((visibility("default")))
+
+/* Character arguments travel as an address and a separate by-value length. */
+typedef int32_t qelvmdd_charlen;
+
+#endif

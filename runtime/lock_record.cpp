@@ -1,0 +1,69 @@
+#include "runtime/lock_record.h"
+
+namespace zandor {
+
+namespace {
+
+// Creates the record's mutex if it has none yet; the guard keeps two
+// threads from both creating one.
+ConditionCode ensure_mutex(LockRecord& record) {
+  if (record.mutex.load(std::memory_order_acquire) != nullptr) return kSuccess;
+  if (ConditionCode failure = spin_acquire(record.guard)) return failure;
+  if (record.mutex.load(std::memory_order_relaxed) == nullptr) {
+    host::Mutex* mutex = host::mutex_create();
+    if (mutex == nullptr) {
+      spin_release(record.guard);
+      return cond::kInsufficientMemory;
+    }
+    record.mutex.store(mutex, std::memory_order_release);
+  }
+  spin_release(record.guard);
+  return kSuccess;
+}
+
+}  // namespace
+
+bool lock_held_by_caller(const LockRecord& record) {
+  return record.busy.load() != 0 && record.owner.load() == host::current_thread_id();
+}
+
+// busy holds kBusyWithMutex when the acquire locked the mutex, so that the
+// release unlocks only what was locked even if the mode changed in between.
+constexpr std::uint32_t kBusy = 1;
+constexpr std::uint32_t kBusyWithMutex = 2;
+
+ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
+  if (lock_held_by_caller(record)) return recursion;
+  std::uint32_t busy = kBusy;
+  if (!reentrancy_at_least(kReentrancyThreaded)) {
+    if (record.guard.word.exchange(1, std::memory_order_acquire) != 0) return cond::kContention;
+  } else {
+    if (ConditionCode failure = ensure_mutex(record)) return failure;
+    host::Mutex* mutex = record.mutex.load(std::memory_order_acquire);
+    host::mutex_lock(mutex);
+    if (ConditionCode failure = spin_acquire(record.guard)) {
+      host::mutex_unlock(mutex);
+      return failure;
+    }
+    busy = kBusyWithMutex;
+  }
+  record.owner.store(host::current_thread_id());
+  record.busy.store(busy);
+  return kSuccess;
+}
+
+void lock_release(LockRecord& record) {
+  std::uint32_t busy = record.busy.exchange(0);
+  record.owner.store(host::kNoThread);
+  spin_release(record.guard);
+  if (busy == kBusyWithMutex) host::mutex_unlock(record.mutex.load(std::memory_order_acquire));
+}
+
+void lock_reset(LockRecord& record) {
+  host::mutex_destroy(record.mutex.exchange(nullptr));
+  record.owner.store(host::kNoThread);
+  record.busy.store(0);
+  spin_release(record.guard);
+}
+
+}  // namespace zandor

@@ -1,0 +1,40 @@
+// ThreadBlock: the state the library keeps per thread in the threaded mode
+// (and once, shared by all threads, below it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+#include "runtime/reentrancy.h"
+
+namespace zandor {
+
+struct LUB;
+
+constexpr std::int32_t kInitialSeed1 = 2147483562;
+constexpr std::int32_t kInitialSeed2 = 2147483398;
+constexpr std::size_t kLastErrorWords = 5;
+
+struct ThreadBlock {
+  LUB* internal_units;  // head of this thread's internal-file LUB chain
+  std::int32_t seed1;
+  std::int32_t seed2;
+  std::int32_t last_error[kLastErrorWords];  // filled by reports, read by ERRSNS
+  SignalSaveArea saved_signals;
+};
+
+// The calling thread's block in the threaded mode (created on first use),
+// otherwise the one shared block.  Fails with cond::kInsufficientMemory and a
+// null block when a new block cannot be allocated.
+ConditionCode current_thread_block(ThreadBlock** block);
+
+// Frees the calling thread's own block, if it has one.
+void release_thread_block();
+
+// Copies words that a signal handler could see half written: copy all, then
+// compare, until destination and source agree.
+void copy_stable(volatile std::int32_t* destination, const volatile std::int32_t* source,
+                 std::size_t words);
+
+}  // namespace zandor

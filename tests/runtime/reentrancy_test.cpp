@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "qelvmdd/runtime.h"
+#include "runtime/lock_record.h"
+#include "runtime/lock_tables.h"
+#include "runtime/spin_lock.h"
+#include "runtime/thread_block.h"
+
+namespace zandor {
+namespace {
+
+int32_t set_mode(int32_t mode) { return for_set_reentrancy(&mode); }
+
+// Restores the threaded mode whatever a test did.
+class ModeTest : public ::testing::Test {
+ protected:
+  void TearDown() override { set_mode(kReentrancyThreaded); }
+};
+
+TEST_F(ModeTest, QueryReportsWithoutChanging) {
+  EXPECT_EQ(set_mode(kReentrancyQuery), kReentrancyThreaded);
+  EXPECT_EQ(set_mode(kReentrancyQuery), kReentrancyThreaded);
+  EXPECT_EQ(set_mode(kReentrancyNone), kReentrancyThreaded);
+  EXPECT_EQ(set_mode(kReentrancyQuery), kReentrancyNone);
+  EXPECT_FALSE(reentrancy_at_least(kReentrancySignals));
+}
+
+TEST_F(ModeTest, OutOfRangeValuesActAsNearestMode) {
+  set_mode(7);
+  EXPECT_TRUE(reentrancy_at_least(kReentrancyThreaded));
+  set_mode(-4);
+  EXPECT_FALSE(reentrancy_at_least(kReentrancySignals));
+  EXPECT_EQ(set_mode(kReentrancyQuery), -4);
+}
+
+std::atomic<unsigned> sleeps_short{0}, sleeps_long{0};
+void count_sleep(unsigned ms) { (ms == 0 ? sleeps_short : sleeps_long)++; }
+
+TEST(SpinLockTest, StuckLockFailsWith152AfterEveryAttempt) {
+  SpinLock lock;
+  ASSERT_EQ(spin_acquire(lock), kSuccess);
+  set_spin_sleep(count_sleep);
+  sleeps_short = 0;
+  sleeps_long = 0;
+  EXPECT_EQ(spin_acquire(lock), 0xC0000098u);
+  set_spin_sleep(nullptr);
+  EXPECT_EQ(sleeps_long.load(), 1800u);
+  EXPECT_EQ(sleeps_short.load(), 1799u);
+  spin_release(lock);
+  EXPECT_EQ(spin_acquire(lock), kSuccess);
+}
+
+int gate_runs = 0;
+void count_gate_run() { ++gate_runs; }
+
+TEST(OnceGateTest, RunsRoutineOnceAcrossThreads) {
+  OnceGate gate;
+  gate_runs = 0;
+  std::thread a([&] { run_once(gate, count_gate_run); });
+  std::thread b([&] { run_once(gate, count_gate_run); });
+  a.join();
+  b.join();
+  run_once(gate, count_gate_run);
+  EXPECT_EQ(gate_runs, 1);
+}
+
+ThreadBlock* block_of_this_thread() {
+  ThreadBlock* block = nullptr;
+  EXPECT_EQ(current_thread_block(&block), kSuccess);
+  return block;
+}
+
+TEST_F(ModeTest, ThreadedModeGivesEachThreadItsOwnFreshBlock) {
+  ThreadBlock* mine = block_of_this_thread();
+  mine->seed1 = 12345;
+  EXPECT_EQ(block_of_this_thread(), mine);
+  std::int32_t other_seed = 0;
+  ThreadBlock* other = nullptr;
+  std::thread t([&] {
+    other = block_of_this_thread();
+    other_seed = other->seed1;
+    other->seed1 = 1;
+  });
+  t.join();
+  EXPECT_NE(other, mine);
+  EXPECT_EQ(other_seed, kInitialSeed1);
+  EXPECT_EQ(mine->seed1, 12345);  // the ended thread freed only its own block
+  std::thread later([&] { other_seed = block_of_this_thread()->seed2; });
+  later.join();
+  EXPECT_EQ(other_seed, kInitialSeed2);
+  mine->seed1 = kInitialSeed1;
+}
+
+TEST_F(ModeTest, BelowThreadedAllThreadsShareOneBlock) {
+  set_mode(kReentrancyNone);
+  ThreadBlock* shared = block_of_this_thread();
+  ThreadBlock* seen = nullptr;
+  std::thread t([&] { seen = block_of_this_thread(); });
+  t.join();
+  EXPECT_EQ(seen, shared);
+}
+
+TEST(CopyStable, CopiesAllWords) {
+  std::int32_t source[5] = {1, 2, 3, 4, 5}, destination[5] = {};
+  copy_stable(destination, source, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(destination[i], source[i]);
+}
+
+TEST_F(ModeTest, LockRecordRefusesRecursionAndSerialisesThreads) {
+  for (int32_t mode : {kReentrancyThreaded, kReentrancyNone}) {
+    set_mode(mode);
+    LockRecord record;
+    ASSERT_EQ(lock_acquire(record, cond::kRecursiveIo), kSuccess) << mode;
+    EXPECT_TRUE(lock_held_by_caller(record));
+    EXPECT_EQ(lock_acquire(record, cond::kRecursiveIo), cond::kRecursiveIo);
+    lock_release(record);
+    EXPECT_FALSE(lock_held_by_caller(record));
+    lock_reset(record);
+  }
+  set_mode(kReentrancyThreaded);
+  LockRecord record;
+  long counter = 0;
+  auto work = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_EQ(lock_acquire(record, cond::kRecursiveIo), kSuccess);
+      long seen = counter;
+      std::this_thread::yield();
+      counter = seen + 1;
+      lock_release(record);
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_EQ(counter, 4000);
+  lock_reset(record);
+}
+
+TEST_F(ModeTest, BelowThreadedABusyRecordGives152) {
+  LockRecord record;
+  ASSERT_EQ(lock_acquire(record, cond::kRecursiveIo), kSuccess);
+  set_mode(kReentrancyNone);
+  ConditionCode seen = kSuccess;
+  std::thread t([&] { seen = lock_acquire(record, cond::kRecursiveIo); });
+  t.join();
+  EXPECT_EQ(seen, cond::kContention);
+  set_mode(kReentrancyThreaded);
+  lock_release(record);  // unlocks the mutex it took in the threaded mode
+  lock_reset(record);
+}
+
+TEST(LockTables, SlotIndexes) {
+  EXPECT_EQ(unit_slot_index(-5), 0u);
+  EXPECT_EQ(unit_slot_index(99), 104u);
+  EXPECT_EQ(unit_slot_index(100), (105u % 521u) + 105u);
+  EXPECT_EQ(unit_slot_index(100), unit_slot_index(621));
+  EXPECT_EQ(unit_slot_index(2147483647), (2147483652ull % 521u) + 105u);
+  ASSERT_NE(unit_slots(), nullptr);
+  EXPECT_EQ(unit_slots()[0].lock.owner.load(), host::kNoThread);
+}
+
+}  // namespace
+}  // namespace zandor
