@@ -96,3 +96,48 @@ namespace zandor::host {
 [[noreturn]] void process_exit(std::uint32_t status);
 
 }  // namespace zandor::host
+
+// ---- files -----------------------------------------------------------------
+//
+// A handle is a file descriptor; -1 is the invalid handle.  Every call that
+// fails leaves its reason in last_error() (Win32 numbering) and returns false.
+namespace zandor::host {
+
+using Handle = std::int32_t;
+constexpr Handle kInvalidHandle = -1;
+
+enum class StandardHandle { kInput, kOutput, kError };
+Handle standard_handle(StandardHandle which);
+
+// The handle is a character device (a terminal, /dev/null, a serial port).
+bool is_character_device(Handle handle);
+
+enum class FileAccess { kRead, kWrite, kReadWrite };
+// CreateFileA's creation modes.
+enum class FileCreation { kCreateNew, kCreateAlways, kOpenExisting, kOpenAlways };
+// Which other opens made through this library may share the file.
+enum class FileShareMode { kShareReadWrite, kDenyNone, kDenyWrite, kDenyRead, kDenyReadWrite };
+
+struct FileOpenRequest {
+  const char* path = nullptr;
+  FileAccess access = FileAccess::kReadWrite;
+  FileCreation creation = FileCreation::kOpenAlways;
+  FileShareMode share = FileShareMode::kShareReadWrite;
+  bool delete_on_close = false;  // scratch: the name goes once the file is open
+};
+bool file_open(const FileOpenRequest& request, Handle* handle);
+
+// Reads up to `size` bytes; *got is 0 at end of file.
+bool file_read(Handle handle, void* data, std::size_t size, std::size_t* got);
+// Writes all `size` bytes, continuing partial writes.
+bool file_write(Handle handle, const void* data, std::size_t size);
+
+enum class SeekFrom { kStart, kCurrent, kEnd };
+bool file_seek(Handle handle, std::int64_t offset, SeekFrom from, std::int64_t* position);
+// Cuts the file at the current position (SetEndOfFile).
+bool file_truncate(Handle handle);
+bool file_flush(Handle handle);
+bool file_close(Handle handle);
+bool file_delete(const char* path);
+
+}  // namespace zandor::host

@@ -35,7 +35,8 @@ void lock_reset(LockRecord& record);
 struct LockSlot {
   LockRecord lock;
   SignalSaveArea saved_signals;
-  LUB* chain = nullptr;  // LUBs hanging on this slot
+  // LUBs hanging on this slot; read without the slot's lock by table walks.
+  std::atomic<LUB*> chain{nullptr};
 };
 
 }  // namespace zandor

@@ -21,6 +21,7 @@ constexpr std::size_t kFileNameBuckets = 521;
 
 struct FileNameBucket {
   LockRecord lock;
+  SignalSaveArea saved_signals;
   FileShare* chain = nullptr;
 };
 

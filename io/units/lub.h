@@ -1,0 +1,129 @@
+// LUB: the logical unit block, everything the library knows about one unit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/lock_record.h"
+
+namespace zandor {
+
+struct FileShare;
+struct FormattedContext;
+struct IoStatementBlock;
+
+// Transfer layout of a connection.
+enum class StructureKind : std::int32_t {
+  kNone = 0,
+  kTerminal = 1,
+  kFormattedDirect = 2,
+  kFormattedSequential = 3,
+  kBinaryDirect = 4,
+  kBinarySequential = 5,
+  kUnformattedDirect = 6,
+  kUnformattedBinaryCompatible = 7,
+  kFormattedKeyed = 8,
+  kUnformattedKeyed = 9,
+  kBinaryKeyed = 10,
+  kUnformattedSequential = 11,
+};
+
+// What the file name denotes.
+namespace device {
+constexpr std::int32_t kFile = -1;
+constexpr std::int32_t kConsoleInput = 0;
+constexpr std::int32_t kConsoleOutput = 1;
+constexpr std::int32_t kStandardError = 2;
+constexpr std::int32_t kCharacterDevice = -2;
+constexpr std::int32_t kNull = -3;
+constexpr std::int32_t kSerialPort = -4;
+}  // namespace device
+
+namespace record_type {
+constexpr std::uint8_t kNotSet = 0;
+constexpr std::uint8_t kFixed = 1;
+constexpr std::uint8_t kVariableAlias = 2;  // read as VARIABLE
+constexpr std::uint8_t kSegmented = 3;
+constexpr std::uint8_t kVariable = 4;
+constexpr std::uint8_t kStream = 5;
+constexpr std::uint8_t kStreamLf = 6;
+constexpr std::uint8_t kStreamCr = 7;
+}  // namespace record_type
+
+namespace organization {
+constexpr std::uint8_t kSequential = 1;
+constexpr std::uint8_t kRelative = 2;
+constexpr std::uint8_t kIndexed = 3;
+}  // namespace organization
+
+namespace carriage_control {
+constexpr std::uint8_t kNotSet = 0;
+constexpr std::uint8_t kFortran = 1;
+constexpr std::uint8_t kList = 2;
+constexpr std::uint8_t kNone = 3;
+}  // namespace carriage_control
+
+// Record number after positioning at the end of a file: not known.
+constexpr std::int64_t kRecordNumberUnknown = -2147483648LL;
+
+constexpr std::int32_t kInternalFileUnit = -5;
+constexpr std::uint32_t kLubDiscarded = 0x80000000U;
+
+struct LUB {
+  LockRecord lock;  // the unit's own lock, units 100 and up
+  LUB* chain = nullptr;
+  // Units 100 and up: threads waiting for the unit's lock outside its slot,
+  // plus kLubDiscarded once the LUB has left the table (the last waiter to
+  // let go then frees it).
+  std::atomic<std::uint32_t> pins{0};
+
+  // Record buffer and positions in it.
+  char* buffer_start = nullptr;
+  char* current = nullptr;
+  char* held_end = nullptr;  // start of the record being built while records are held
+  char* record_limit = nullptr;
+  char* record_data = nullptr;
+  char* high_water = nullptr;
+
+  char* work_buffer = nullptr;  // an internal-file statement's own copy, freed at its end
+  void* associated_variable = nullptr;
+  FormattedContext* formatted_context = nullptr;  // in use
+  FormattedContext* own_formatted_context = nullptr;
+  char* file_name = nullptr;
+  IoStatementBlock* statement = nullptr;
+  FileShare* file_share = nullptr;
+
+  std::int64_t record_number = 0;
+  std::int32_t maximum_record = 0;
+  std::int32_t handle = 0;
+  std::uint32_t last_system_error = 0;
+  std::uint32_t buffer_allocation = 0;
+  std::uint32_t record_size = 0;
+  std::int32_t record_length = 0;
+  std::int32_t unit = 0;
+  StructureKind structure = StructureKind::kNone;
+  std::int32_t block_size = 0;
+  std::int32_t device_code = 0;
+  std::uint16_t line_length = 0;
+  std::uint16_t name_length = 0;
+  std::uint8_t record_type = record_type::kNotSet;
+  std::uint8_t organization = 0;
+  std::uint8_t carriage_control = carriage_control::kNotSet;
+  std::uint8_t associated_variable_type = 0;
+  std::uint8_t conversion = 0;
+  char delimiter = 0;
+  std::uint8_t operation = 0;
+
+  std::uint32_t attr1 = 0;
+  std::uint32_t attr2 = 0;
+  std::uint32_t attr3 = 0;
+  std::uint32_t attr4 = 0;
+
+  bool formatted() const;
+};
+
+}  // namespace zandor
+
+#include "io/units/lub_attributes.h"
+
+inline bool zandor::LUB::formatted() const { return (attr1 & attr1::kFormatted) != 0; }

@@ -1,0 +1,341 @@
+#include "io/units/unit_table.h"
+
+#include <new>
+
+#include "io/transfer/formatted_context.h"
+#include "io/transfer/io_statement_block.h"
+#include "io/units/lub.h"
+#include "io/units/operation_codes.h"
+#include "runtime/lock_tables.h"
+#include "runtime/memory.h"
+#include "runtime/thread_block.h"
+
+namespace zandor {
+
+namespace {
+
+ConditionCode create_lub(std::int32_t unit, LUB** created) {
+  *created = nullptr;
+  LUB* lub = nullptr;
+  if (ConditionCode failure = allocate(1, &lub)) return failure;
+  lub = new (lub) LUB();
+  lub->unit = unit;
+  if (unit == kInternalFileUnit) {
+    FormattedContext* context = nullptr;
+    if (ConditionCode failure = allocate(1, &context)) {
+      release(lub);
+      return failure;
+    }
+    context = new (context) FormattedContext();
+    context->lub = lub;
+    lub->formatted_context = lub->own_formatted_context = context;
+  }
+  *created = lub;
+  return kSuccess;
+}
+
+void destroy_lub(LUB* lub) {
+  lock_reset(lub->lock);
+  lub->~LUB();
+  release(lub);
+}
+
+void link_statement(LUB& lub, IoStatementBlock* statement) {
+  lub.statement = statement;
+  if (statement != nullptr) statement->lub = &lub;
+}
+
+void unlink_statement(LUB& lub) {
+  if (lub.statement != nullptr) lub.statement->lub = nullptr;
+  lub.statement = nullptr;
+}
+
+// A hashed slot held while its chain is searched or changed.
+class SlotSection {
+ public:
+  explicit SlotSection(LockSlot& slot) : slot_(slot) {
+    acquired_ = lock_acquire(slot_.lock, cond::kContention) == kSuccess;
+    if (reentrancy_at_least(kReentrancySignals)) protect_signals(slot_.saved_signals);
+  }
+  ~SlotSection() {
+    if (reentrancy_at_least(kReentrancySignals)) restore_signals(slot_.saved_signals);
+    if (acquired_) lock_release(slot_.lock);
+  }
+  SlotSection(const SlotSection&) = delete;
+  SlotSection& operator=(const SlotSection&) = delete;
+
+ private:
+  LockSlot& slot_;
+  bool acquired_;
+};
+
+LockSlot& slot_of(std::int32_t unit) { return unit_slots()[unit_slot_index(unit)]; }
+
+// The LUB of a hashed unit in its slot's chain (the slot held), or null.
+LUB* find_in_chain(LockSlot& slot, std::int32_t unit, LUB** previous) {
+  *previous = nullptr;
+  LUB* at = slot.chain;
+  while (at != nullptr && at->unit < unit) {
+    *previous = at;
+    at = at->chain;
+  }
+  return at != nullptr && at->unit == unit ? at : nullptr;
+}
+
+ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement, LUB** lub) {
+  LUB* created = nullptr;
+  if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
+  ThreadBlock* block = nullptr;
+  if (ConditionCode failure = current_thread_block(&block)) {
+    destroy_lub(created);
+    return failure;
+  }
+  {
+    SignalGuard guard(block->saved_signals);
+    created->chain = block->internal_units;
+    block->internal_units = created;
+  }
+  created->operation = operation;
+  link_statement(*created, statement);
+  *lub = created;
+  return kSuccess;
+}
+
+void end_internal() {
+  ThreadBlock* block = nullptr;
+  if (current_thread_block(&block) != kSuccess) return;
+  LUB* head = nullptr;
+  {
+    SignalGuard guard(block->saved_signals);
+    head = block->internal_units;
+    if (head == nullptr) return;
+    block->internal_units = head->chain;
+  }
+  unlink_statement(*head);
+  release(head->work_buffer);
+  if (head->own_formatted_context != nullptr) {
+    head->own_formatted_context->~FormattedContext();
+    release(head->own_formatted_context);
+  }
+  destroy_lub(head);
+}
+
+// Finds or creates a direct unit's LUB with the slot locked.
+ConditionCode enter_direct(std::int32_t unit, LUB** lub, bool* existed) {
+  LockSlot& slot = slot_of(unit);
+  if (ConditionCode failure = lock_acquire(slot.lock, cond::kRecursiveIo)) return failure;
+  *existed = slot.chain != nullptr;
+  if (!*existed) {
+    LUB* created = nullptr;
+    if (ConditionCode failure = create_lub(unit, &created)) {
+      lock_release(slot.lock);
+      return failure;
+    }
+    slot.chain = created;
+  }
+  *lub = slot.chain;
+  return kSuccess;
+}
+
+// Hashed units are never waited for inside their slot: a thread pins the
+// LUB under the slot, leaves the slot, then waits for the unit's own lock.
+// So a thread that holds a unit can always begin and end statements on other
+// units of the same slot.
+enum class Pinned { kKept, kDiscarded };
+
+Pinned unpin(LUB& lub) {
+  std::uint32_t before = lub.pins.fetch_sub(1);
+  if (!(before & kLubDiscarded)) return Pinned::kKept;
+  if (before == (kLubDiscarded | 1)) destroy_lub(&lub);
+  return Pinned::kDiscarded;
+}
+
+// Takes the lock of a pinned LUB and unpins it.  kDiscarded: the LUB left the
+// table while this thread waited (and may be gone); start again.
+ConditionCode lock_pinned(LUB& lub, Pinned* state) {
+  ConditionCode taken = lock_acquire(lub.lock, cond::kRecursiveIo);
+  if (taken == kSuccess && (lub.pins.load() & kLubDiscarded)) lock_release(lub.lock);
+  *state = unpin(lub);
+  return *state == Pinned::kKept ? taken : kSuccess;
+}
+
+// Finds or creates a hashed unit's LUB, in order, and takes its own lock.
+ConditionCode enter_hashed(std::int32_t unit, LUB** lub, bool* existed) {
+  LockSlot& slot = slot_of(unit);
+  for (;;) {
+    LUB* found = nullptr;
+    {
+      SlotSection section(slot);
+      LUB* previous = nullptr;
+      found = find_in_chain(slot, unit, &previous);
+      *existed = found != nullptr;
+      if (found == nullptr) {
+        if (ConditionCode failure = create_lub(unit, &found)) return failure;
+        found->chain = previous != nullptr ? previous->chain : slot.chain.load();
+        if (previous != nullptr) previous->chain = found;
+        else slot.chain = found;
+      }
+      found->pins.fetch_add(1);
+    }
+    Pinned state;
+    ConditionCode taken = lock_pinned(*found, &state);
+    if (state == Pinned::kDiscarded) continue;
+    if (taken) return taken;
+    *lub = found;
+    return kSuccess;
+  }
+}
+
+// Releases a held unit's lock (direct slot or the LUB's own).
+void release_unit(LUB& lub) {
+  if (lub.unit <= kHighestDirectUnit) lock_release(slot_of(lub.unit).lock);
+  else lock_release(lub.lock);
+}
+
+}  // namespace
+
+ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
+                              IoStatementBlock* statement, LUB** lub) {
+  *lub = nullptr;
+  set_up_lock_tables();
+  if (unit < kInternalFileUnit) return cond::kInvalidUnit;
+  if (unit == kInternalFileUnit) return begin_internal(operation, statement, lub);
+
+  LUB* found = nullptr;
+  bool existed = false;
+  ConditionCode failure =
+      unit <= kHighestDirectUnit ? enter_direct(unit, &found, &existed) : enter_hashed(unit, &found, &existed);
+  if (failure) return failure;
+
+  link_statement(*found, statement);
+  if (operation == op::kRewind) found->attr3 |= attr3::kLastWasRewind;
+  else if (operation != op::kInquire && operation != op::kEof) found->attr3 &= ~attr3::kLastWasRewind;
+  found->operation = operation;
+  if (existed) {
+    if (ConditionCode prepared = prepare_for_operation(*found, operation)) {
+      end_statement(*found);
+      return prepared;
+    }
+  }
+  *lub = found;
+  return kSuccess;
+}
+
+void end_statement(LUB& lub) {
+  if (lub.unit == kInternalFileUnit) {
+    end_internal();
+    return;
+  }
+  // The unit's lock is held, so its LUB cannot leave the table meanwhile: a
+  // hashed unit is released without entering its slot, which a thread
+  // waiting for this unit holds.
+  IoStatementBlock* statement = lub.statement;
+  lub.statement = nullptr;
+  release_unit(lub);
+  if (statement != nullptr) statement->lub = nullptr;
+}
+
+ConditionCode discard_unit(std::int32_t unit) {
+  if (unit <= kInternalFileUnit) return cond::kInvalidUnit;
+  LockSlot& slot = slot_of(unit);
+  if (unit <= kHighestDirectUnit) {
+    ConditionCode taken = lock_acquire(slot.lock, cond::kRecursiveIo);
+    if (taken != kSuccess && taken != cond::kRecursiveIo) return taken;
+    LUB* lub = slot.chain;
+    slot.chain = nullptr;
+    if (lub != nullptr) unlink_statement(*lub);
+    lock_release(slot.lock);
+    if (lub != nullptr) destroy_lub(lub);
+    return kSuccess;
+  }
+  LUB* lub = nullptr;
+  {
+    SlotSection section(slot);
+    LUB* previous = nullptr;
+    lub = find_in_chain(slot, unit, &previous);
+    if (lub == nullptr) return kSuccess;
+    lub->pins.fetch_add(1);
+  }
+  ConditionCode taken = lock_acquire(lub->lock, cond::kRecursiveIo);
+  if (taken != kSuccess && taken != cond::kRecursiveIo) {
+    unpin(*lub);
+    return taken;
+  }
+  {
+    SlotSection section(slot);
+    LUB* previous = nullptr;
+    find_in_chain(slot, unit, &previous);
+    if (previous != nullptr) previous->chain = lub->chain;
+    else slot.chain = lub->chain;
+  }
+  unlink_statement(*lub);
+  // Waiters see the mark once they hold the lock; the last pin frees.
+  lub->pins.fetch_or(kLubDiscarded);
+  lock_release(lub->lock);
+  unpin(*lub);
+  return kSuccess;
+}
+
+namespace {
+std::int64_t cursor_of(const LUB& lub) { return static_cast<std::int64_t>(lub.unit) - kLowestUnit; }
+}  // namespace
+
+ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub) {
+  *lub = nullptr;
+  LockSlot* slots = unit_slots();
+  for (;;) {
+    LUB* candidate = nullptr;
+    bool direct = false;
+    std::int64_t index = *cursor + 1;
+    if (*cursor >= static_cast<std::int64_t>(kDirectSlots)) {
+      // The cursor names the last unit returned: go on with the units above
+      // it in its chain, then with the next slot.
+      auto last_unit = static_cast<std::int32_t>(*cursor + kLowestUnit);
+      LockSlot& slot = slot_of(last_unit);
+      SlotSection section(slot);
+      for (LUB* at = slot.chain; at != nullptr && candidate == nullptr; at = at->chain)
+        if (at->unit > last_unit) candidate = at;
+      if (candidate != nullptr) candidate->pins.fetch_add(1);
+      index = static_cast<std::int64_t>(unit_slot_index(last_unit)) + 1;
+    }
+    for (; candidate == nullptr && index < static_cast<std::int64_t>(kUnitSlots); ++index) {
+      LockSlot& slot = slots[index];
+      if (slot.chain == nullptr) continue;
+      if (index < static_cast<std::int64_t>(kDirectSlots)) {
+        if (ConditionCode failure = lock_acquire(slot.lock, cond::kRecursiveIo)) {
+          *cursor = index;
+          return failure;
+        }
+        if (slot.chain != nullptr) {
+          candidate = slot.chain;
+          direct = true;
+        } else {
+          lock_release(slot.lock);
+        }
+      } else {
+        SlotSection section(slot);
+        candidate = slot.chain;
+        if (candidate != nullptr) candidate->pins.fetch_add(1);
+      }
+    }
+    if (candidate == nullptr) {
+      *cursor = -1;
+      return kSuccess;
+    }
+    std::int64_t reached = cursor_of(*candidate);
+    if (!direct) {
+      Pinned state;
+      ConditionCode taken = lock_pinned(*candidate, &state);
+      if (state == Pinned::kDiscarded) continue;  // it left the table: walk on from the same place
+      if (taken) {
+        *cursor = reached;
+        return taken;
+      }
+    }
+    *cursor = reached;
+    *lub = candidate;
+    return prepare_for_operation(*candidate, operation);
+  }
+}
+
+}  // namespace zandor
