@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "io/transfer/statement_state.h"
 #include "runtime/lock_record.h"
 
 namespace zandor {
@@ -118,6 +119,8 @@ struct LUB {
   std::uint32_t attr2 = 0;
   std::uint32_t attr3 = 0;
   std::uint32_t attr4 = 0;
+
+  StatementState statement_state;
 
   bool formatted() const;
 };

@@ -1,0 +1,302 @@
+#include "io/transfer/data_statement.h"
+
+#include <cstring>
+
+#include "diagnostics/io_error.h"
+#include "diagnostics/report.h"
+#include "host/host.h"
+#include "io/transfer/format_compiler.h"
+#include "io/transfer/internal_file.h"
+#include "io/transfer/io_statement_block.h"
+#include "io/units/file_share.h"
+#include "io/units/implicit_open.h"
+#include "io/units/lub.h"
+#include "io/units/unit_table.h"
+
+namespace zandor {
+
+namespace {
+
+namespace flag {
+constexpr std::uint32_t kIostat = bit(0);
+constexpr std::uint32_t kEnd = bit(1);
+constexpr std::uint32_t kFormatText = bit(3);
+constexpr std::uint32_t kUnitDefault7 = bit(7);
+constexpr std::uint32_t kConversionGiven = bit(16);
+constexpr std::uint32_t kStandard = bit(18);
+constexpr std::uint32_t kAdvance = bit(19);
+constexpr std::uint32_t kSize = bit(20);
+constexpr std::uint32_t kEor = bit(21);
+constexpr std::uint32_t kFormatted22To23 = bit(22) | bit(23);
+constexpr std::uint32_t kReinterpret = bit(24);
+constexpr std::uint32_t kNoConversionErrors = bit(25);
+constexpr std::uint32_t kUnitDefault26 = bit(26);
+constexpr std::uint32_t kCompatibility = bit(27);
+constexpr std::uint32_t kAskForName = bit(28);
+constexpr std::uint32_t kUnitDefault29 = bit(29);
+}  // namespace flag
+
+constexpr ConditionCode kRecordOutOfRange = severe(25);
+constexpr ConditionCode kMixedAccess = severe(31);
+constexpr ConditionCode kInconsistentRecordType = severe(44);
+constexpr ConditionCode kWriteToReadOnly = severe(47);
+
+void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
+
+// Frees what the statement owns before the unit is released.
+void release_statement_resources(LUB& lub) {
+  StatementState& state = lub.statement_state;
+  if (state.owned_format != nullptr) release_format(state.owned_format);
+  state.owned_format = nullptr;
+  state.format = nullptr;
+}
+
+std::int32_t fail_statement(LUB& lub, ConditionCode code, ConditionCode iostat_code) {
+  release_statement_resources(lub);
+  return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, &lub);
+}
+
+std::int32_t fail_statement(LUB& lub, ConditionCode code) { return fail_statement(lub, code, code); }
+
+// Step 2: the statement's specifiers.
+void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
+  set_bits(lub.attr1, attr1::kErrOrIostat, flags & flag::kIostat);
+  set_bits(lub.attr1, attr1::kEndSpecifier, flags & flag::kEnd);
+  bool formatted = rule.kind == TransferKindId::kFormatted;
+  if (formatted && rule.access == Access::kSequential && rule.direction == Direction::kRead)
+    set_bits(lub.attr2, attr2::kEorSpecifier, flags & flag::kEor);
+  if (rule.direction == Direction::kWrite)
+    set_bits(lub.attr2, attr2::kSuppressConversionErrors, flags & flag::kNoConversionErrors);
+  if (formatted) {
+    set_bits(lub.attr2, attr2::kFormattedFlags22To23, false);
+    lub.attr2 |= ((flags & flag::kFormatted22To23) >> 22) << 14;
+    set_bits(lub.attr2, attr2::kReinterpret, flags & flag::kReinterpret);
+  }
+  lub.statement_state = StatementState{};
+  lub.statement_state.flags = flags;
+}
+
+// The compile-time unit defaults that an implicit open (or an internal
+// unit) takes from the control-flag and extension words.
+void apply_unit_defaults(LUB& lub, std::uint32_t flags, std::uint32_t extension, bool unformatted) {
+  set_bits(lub.attr1, attr1::kUnitDefault7, flags & flag::kUnitDefault7);
+  set_bits(lub.attr2, attr2::kStandardSemantics, flags & flag::kStandard);
+  set_bits(lub.attr2, attr2::kUnitDefault26, flags & flag::kUnitDefault26);
+  set_bits(lub.attr2, attr2::kCompatibility | attr2::kAlternativeOpenMessages, flags & flag::kCompatibility);
+  set_bits(lub.attr3, attr3::kCompatibility, flags & flag::kCompatibility);
+  set_bits(lub.attr3, attr3::kAskForFileName, flags & flag::kAskForName);
+  set_bits(lub.attr3, attr3::kUnitDefault29 | attr3::kUnitDefault29Binary, flags & flag::kUnitDefault29);
+  set_bits(lub.attr3, attr3::kKeepNegativeZeroSign, extension & 0x1);
+  set_bits(lub.attr3, attr3::kExtensionDefault1, extension & 0x2);
+  lub.attr3 = (lub.attr3 & ~attr3::kDefaultCarriageControl) | (((extension >> 2) & 0x3) << 21);
+  if (unformatted) {
+    std::uint32_t code = (flags >> 8) & 0xFF;
+    if ((flags & flag::kConversionGiven) || (code != 0 && code != 255)) lub.conversion = static_cast<std::uint8_t>(code);
+    set_bits(lub.attr2, attr2::kBigEndian, flags & flag::kConversionGiven);
+  }
+}
+
+// Step 4: the connection checks, in order.  Returns the message and IOSTAT
+// conditions of the first that fails.
+bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* message, ConditionCode* iostat) {
+  auto fail = [&](ConditionCode m, ConditionCode i) {
+    *message = m;
+    *iostat = i;
+    return false;
+  };
+  bool compatibility = lub.attr2 & attr2::kCompatibility;
+  bool direct = lub.attr1 & attr1::kDirect;
+  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(kWriteToReadOnly, kWriteToReadOnly);
+  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(severe(258), kMixedAccess);
+  if (direct) {
+    bool refuse = (checks & check::kDirectAlways) || ((checks & check::kDirectUnlessCompat) && !compatibility) ||
+                  ((checks & check::kDirectFortranCc) && lub.carriage_control == carriage_control::kFortran);
+    if (refuse) return fail(severe(259), kMixedAccess);
+  }
+  if ((checks & check::kUnformattedUnit) && (lub.attr1 & attr1::kUnformatted)) return fail(severe(257), kMixedAccess);
+  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(severe(256), kMixedAccess);
+  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(severe(554), severe(554));
+  return true;
+}
+
+// Step 6: the format, compiled now when it is given as text.
+ConditionCode attach_format(LUB& lub, const StartCall& call) {
+  StatementState& state = lub.statement_state;
+  if (call.flags & flag::kFormatText) {
+    CompiledFormat* compiled = nullptr;
+    if (ConditionCode failure = compile_format(static_cast<const std::uintptr_t*>(call.format), &compiled))
+      return failure;
+    state.owned_format = compiled;
+    state.format = compiled;
+  } else {
+    state.format = static_cast<const CompiledFormat*>(call.format);
+  }
+  return kSuccess;
+}
+
+// Step 7: ADVANCE= and SIZE= on a unit with standard semantics.
+ConditionCode decode_advance(LUB& lub, const EntryRule& rule, ItemCursor& items) {
+  StatementState& state = lub.statement_state;
+  if (!(state.flags & flag::kAdvance) || !(lub.attr2 & attr2::kStandardSemantics)) return kSuccess;
+  ItemInfo item;
+  ArrayInfo array;
+  if (ConditionCode failure = decode_item(items, item, array)) return failure;
+  if (item.type != item_type::kCharacter) return cond::kInvalidArgument;
+  std::int32_t length = item.length;
+  while (length > 1 && item.address[length - 1] == ' ') --length;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  auto is = [&](const char* word) {
+    std::int32_t n = static_cast<std::int32_t>(std::strlen(word));
+    if (length != n) return false;
+    for (std::int32_t i = 0; i < n; ++i)
+      if (upper(item.address[i]) != word[i]) return false;
+    return true;
+  };
+  if (is("NO")) state.non_advancing = true;
+  else if (!is("YES")) return cond::kInvalidArgument;
+
+  if (rule.direction == Direction::kRead && (state.flags & flag::kSize)) {
+    if (ConditionCode failure = decode_item(items, item, array)) return failure;
+    if (item.type < item_type::kInteger1 || item.type > item_type::kLogical8) return cond::kInvalidArgument;
+    std::memset(item.address, 0, static_cast<std::size_t>(kItemTypeSizes[item.type]));
+    state.size_variable = item.address;
+    state.size_type = item.type;
+  }
+  return kSuccess;
+}
+
+std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
+  LUB* found = nullptr;
+  if (ConditionCode failure = begin_statement(call.unit, rule.operation, call.ios, &found)) {
+    if (call.flags & flag::kIostat) return static_cast<std::int32_t>(number_of(failure));
+    signal_condition(failure, 2, call.unit, "unknown");
+    return number_of(failure);
+  }
+  LUB& lub = *found;
+  store_specifiers(lub, rule, call.flags);
+  lub.statement_state.extension = call.extension;
+
+  if (!(lub.attr1 & attr1::kConnected)) {
+    bool unformatted = rule.kind == TransferKindId::kUnformatted;
+    apply_unit_defaults(lub, call.flags, call.extension, unformatted);
+    ImplicitOpen how;
+    how.direct = rule.access == Access::kDirect;
+    how.reading = rule.direction == Direction::kRead;
+    how.formatted = !unformatted;
+    if (ConditionCode failure = open_implicitly(lub, how))
+      return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, &lub);
+  }
+
+  ConditionCode message = kSuccess, iostat = kSuccess;
+  if (!check_connection(lub, rule.checks, &message, &iostat)) return fail_statement(lub, message, iostat);
+
+  if (rule.access == Access::kDirect) {
+    if (call.record < 1 || (lub.maximum_record > 0 && call.record > lub.maximum_record))
+      return fail_statement(lub, kRecordOutOfRange);
+    lub.record_number = call.record;
+  }
+
+  StatementState& state = lub.statement_state;
+  state.kind = &transfer_kind(rule.kind);
+  state.reading = rule.direction == Direction::kRead;
+  if (rule.kind == TransferKindId::kFormatted) {
+    if (ConditionCode failure = attach_format(lub, call)) return fail_statement(lub, failure);
+    state.blanks_as_zeros = !(lub.attr1 & attr1::kBlankNull);
+  }
+
+  ItemCursor items = call.items;
+  bool sequential_formatted = rule.access == Access::kSequential && rule.kind == TransferKindId::kFormatted;
+  if (sequential_formatted) {
+    if (ConditionCode failure = decode_advance(lub, rule, items)) return fail_statement(lub, failure);
+  }
+  bool record_writer = rule.access == Access::kSequential && rule.direction == Direction::kWrite &&
+                       (rule.kind == TransferKindId::kFormatted || rule.kind == TransferKindId::kListDirected);
+  if (record_writer && lub.record_type == record_type::kSegmented)
+    return fail_statement(lub, kInconsistentRecordType);
+
+  if (ConditionCode failure = state.kind->start(lub, rule.direction)) return fail_statement(lub, failure);
+  return continue_statement(call.ios, items);
+}
+
+std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
+  LUB* found = nullptr;
+  if (ConditionCode failure = begin_statement(kInternalFileUnit, rule.operation, call.ios, &found)) {
+    if (call.flags & flag::kIostat) return static_cast<std::int32_t>(number_of(failure));
+    signal_condition(failure, 2, kInternalFileUnit, "unknown");
+    return number_of(failure);
+  }
+  LUB& lub = *found;
+  store_specifiers(lub, rule, call.flags);
+  lub.statement_state.extension = call.extension;
+  apply_unit_defaults(lub, call.flags, call.extension, false);
+  StatementState& state = lub.statement_state;
+  state.kind = &transfer_kind(rule.kind);
+  state.reading = rule.direction == Direction::kRead;
+  bool formatted = rule.kind == TransferKindId::kFormatted;
+  set_internal_file_name(lub, formatted, state.reading);
+  if (formatted) {
+    if (ConditionCode failure = attach_format(lub, call)) return fail_statement(lub, failure);
+    state.blanks_as_zeros = (call.flags & flag::kUnitDefault7) != 0;
+  }
+  ItemCursor items = call.items;
+  if (ConditionCode failure = attach_internal_file(lub, items, formatted)) return fail_statement(lub, failure);
+  if (ConditionCode failure = state.kind->start(lub, rule.direction)) return fail_statement(lub, failure);
+  return continue_statement(call.ios, items);
+}
+
+// The end of the I/O list.
+std::int32_t finish_statement(LUB& lub) {
+  StatementState& state = lub.statement_state;
+  if (ConditionCode failure = state.kind->finish(lub)) return fail_statement(lub, failure);
+  release_statement_resources(lub);
+  // A deferred condition is reported (or handed back) with the unit still
+  // held; the I/O error path then releases it.
+  if (state.deferred != kSuccess)
+    return raise_io_error(IoErrorKind::kEndStatement, state.deferred, state.deferred, &lub);
+  lub.attr1 &= ~(attr1::kErrOrIostat | attr1::kEndSpecifier);
+  lub.attr2 &= ~(attr2::kEorSpecifier | attr2::kSuppressConversionErrors);
+  end_statement(lub);
+  return 0;
+}
+
+// One element to the kind; a complex value as its two parts.
+ConditionCode transfer_element(LUB& lub, const TransferKind& kind, const ItemInfo& item, char* address,
+                               std::int32_t length, const ItemCursor& rest) {
+  if (!item_type::is_complex(item.type))
+    return kind.element(lub, Element{address, length, item.type, ComplexPart::kNone}, rest);
+  std::int32_t half = length / 2;
+  if (ConditionCode failure = kind.element(lub, Element{address, half, item.type, ComplexPart::kReal}, rest))
+    return failure;
+  return kind.element(lub, Element{address + half, half, item.type, ComplexPart::kImaginary}, rest);
+}
+
+}  // namespace
+
+std::int32_t start_statement(const EntryRule& rule, const StartCall& call) {
+  return rule.access == Access::kInternal ? start_internal(rule, call) : start_external(rule, call);
+}
+
+std::int32_t continue_statement(IoStatementBlock* ios, ItemCursor items) {
+  if (ios == nullptr || ios->lub == nullptr) return 0;
+  LUB& lub = *ios->lub;
+  const TransferKind& kind = *lub.statement_state.kind;
+  for (;;) {
+    std::int32_t type = peek_type(items);
+    if (type == item_type::kEndOfCall) return 0;
+    if (type == item_type::kEndOfList || type == item_type::kReserved) return finish_statement(lub);
+    if (kind.items != nullptr) {
+      if (ConditionCode failure = kind.items(lub, items)) return fail_statement(lub, failure);
+      continue;
+    }
+    ItemInfo item;
+    ArrayInfo array;
+    if (ConditionCode failure = decode_item(items, item, array)) return fail_statement(lub, failure);
+    if (type == item_type::kGroupOpen || type == item_type::kGroupClose) continue;
+    ConditionCode failure = for_each_element(item, array, [&](char* address, std::int32_t length) {
+      return transfer_element(lub, kind, item, address, length, items);
+    });
+    if (failure) return fail_statement(lub, failure);
+  }
+}
+
+}  // namespace zandor

@@ -1,0 +1,38 @@
+// StatementState: what a data-transfer statement keeps in its unit between
+// the start call and the end of the I/O list.  Lives in the LUB, so that a
+// statement allocates nothing of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+
+namespace zandor {
+
+struct CompiledFormat;
+struct TransferKind;
+
+struct StatementState {
+  const TransferKind* kind = nullptr;
+  std::uint32_t flags = 0;      // the control-flag word of the start call
+  std::uint32_t extension = 0;  // the extension word (flags bit 31)
+  bool reading = false;
+
+  const CompiledFormat* format = nullptr;
+  CompiledFormat* owned_format = nullptr;  // compiled at run time: freed at the end
+
+  bool non_advancing = false;  // ADVANCE='NO'
+  void* size_variable = nullptr;  // SIZE=, set to the count at the end
+  std::int32_t size_type = 0;
+
+  // Internal files: the variable that the records are copied back into.
+  char* internal_variable = nullptr;
+  std::int32_t internal_record_length = 0;
+  std::int32_t internal_records = 0;
+
+  bool blanks_as_zeros = false;  // formatted input: BZ in effect at the start
+
+  ConditionCode deferred = kSuccess;  // reported when the statement ends
+};
+
+}  // namespace zandor

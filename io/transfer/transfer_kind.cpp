@@ -1,0 +1,31 @@
+#include "io/transfer/transfer_kind.h"
+
+#include <atomic>
+
+namespace zandor {
+
+namespace {
+
+ConditionCode not_built(LUB&, Direction) { return cond::kNotImplemented; }
+ConditionCode no_element(LUB&, const Element&, const ItemCursor&) { return cond::kNotImplemented; }
+ConditionCode no_finish(LUB&) { return cond::kNotImplemented; }
+
+constexpr TransferKind kNotBuilt = {not_built, no_element, nullptr, no_finish};
+
+// The kinds that are built register here.
+const TransferKind* built_in_kind(TransferKindId) { return &kNotBuilt; }
+
+std::atomic<const TransferKind*> installed[kTransferKindCount] = {};
+
+}  // namespace
+
+const TransferKind& transfer_kind(TransferKindId id) {
+  const TransferKind* kind = installed[static_cast<int>(id)].load(std::memory_order_acquire);
+  return kind != nullptr ? *kind : *built_in_kind(id);
+}
+
+const TransferKind* install_transfer_kind(TransferKindId id, const TransferKind* kind) {
+  return installed[static_cast<int>(id)].exchange(kind);
+}
+
+}  // namespace zandor

@@ -1,0 +1,54 @@
+// The transfer kinds (unformatted, formatted, list-directed, namelist) plug
+// into the statement machinery through this interface: the prologue and the
+// continuations do the framing, a kind edits the elements.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+#include "io/transfer/item_descriptor.h"
+
+namespace zandor {
+
+struct LUB;
+
+enum class TransferKindId : std::uint8_t { kUnformatted, kFormatted, kListDirected, kNamelist };
+constexpr int kTransferKindCount = 4;
+
+enum class Direction : std::uint8_t { kWrite, kRead };
+
+// One scalar value to transfer.  A complex value arrives as two elements,
+// its real part then its imaginary part.
+enum class ComplexPart : std::uint8_t { kNone, kReal, kImaginary };
+struct Element {
+  char* address;
+  std::int32_t length;  // bytes (CHARACTER: its length)
+  std::int32_t type;    // item type code
+  ComplexPart part;
+};
+
+struct TransferKind {
+  // Prepares the first record (or continues a pending one).
+  ConditionCode (*start)(LUB& lub, Direction direction);
+  // Transfers one element.  `rest` is where the item streams stand after
+  // the element's item, for kinds that must know whether more items follow.
+  ConditionCode (*element)(LUB& lub, const Element& element, const ItemCursor& rest);
+  // Namelist and other kinds that take whole items rather than elements set
+  // this instead of `element`; it consumes items from the cursor itself.
+  ConditionCode (*items)(LUB& lub, ItemCursor& cursor);
+  // The end of the I/O list: completes the last record.
+  ConditionCode (*finish)(LUB& lub);
+};
+
+// The kind in use for each id; a kind that is not built returns "not
+// implemented" (2) from start.
+const TransferKind& transfer_kind(TransferKindId id);
+// Installs a kind (the transfer kinds at start-up, tests a recording one);
+// null restores the built-in one.  Returns the previous kind.
+const TransferKind* install_transfer_kind(TransferKindId id, const TransferKind* kind);
+
+namespace cond {
+constexpr ConditionCode kNotImplemented = severe(2);
+}  // namespace cond
+
+}  // namespace zandor
