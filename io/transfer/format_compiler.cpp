@@ -57,6 +57,8 @@ bool accepts_exponent(std::uint8_t code) {
   return false;
 }
 
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 void write32(std::uint8_t* bytes, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -86,7 +88,6 @@ class Compiler {
   }
 
   ConditionCode scan(char c, std::size_t at);
-  char peek_letter(std::size_t* at) const;
   bool next_letter_is(char letter);
 
   bool has_number() const { return digits_ || sign_ != 0; }
@@ -110,6 +111,7 @@ class Compiler {
   ConditionCode complete(std::size_t at);
 
   ConditionCode simple(std::uint8_t code, std::size_t at);
+  ConditionCode counted(std::uint8_t code);
   ConditionCode open_group(std::size_t at);
   ConditionCode close_group(std::size_t at);
   ConditionCode scale_factor(std::size_t at);
@@ -160,9 +162,7 @@ ConditionCode Compiler::run() {
   while (!done_) {
     if (pos_ == length_) return syntax_error(pos_);
     std::size_t at = pos_++;
-    char c = text_[at];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (ConditionCode failure = scan(c, at)) return failure;
+    if (ConditionCode failure = scan(upper(text_[at]), at)) return failure;
   }
   return kSuccess;
 }
@@ -184,12 +184,9 @@ ConditionCode Compiler::scan(char c, std::size_t at) {
       return expect_no_number();
     case '.':
       return start_digits(at);
-    case '/': {
+    case '/':
       if (ConditionCode failure = complete(at)) return failure;
-      std::uint32_t count = 0;
-      if (ConditionCode failure = take_count(&count)) return failure;
-      return put(kSlash, count);
-    }
+      return counted(kSlash);
     case ':':
     case '$':
     case '\\':
@@ -203,23 +200,16 @@ ConditionCode Compiler::scan(char c, std::size_t at) {
       return hollerith(at);
     case 'P':
       return scale_factor(at);
-    case 'X': {
+    case 'X':
       if (ConditionCode failure = expect_nothing_pending(at)) return failure;
-      std::uint32_t count = 0;
-      if (ConditionCode failure = take_count(&count)) return failure;
-      return put(kX, count);
-    }
+      return counted(kX);
     case 'Q':
       return simple(kQ, at);
     case 'S':
       if (next_letter_is('P')) return simple(kSP, at);
       return simple(next_letter_is('S') ? kSS : kS, at);
-    case 'T': {
-      std::uint8_t code = next_letter_is('L') ? kTL : next_letter_is('R') ? kTR : kT;
-      if (ConditionCode failure = expect_nothing_pending(at)) return failure;
-      if (ConditionCode failure = expect_no_number()) return failure;
-      return start_descriptor(code, at);
-    }
+    case 'T':
+      return start_descriptor(next_letter_is('L') ? kTL : next_letter_is('R') ? kTR : kT, at);
     case 'B':
       if (next_letter_is('N')) return simple(kBN, at);
       if (next_letter_is('Z')) return simple(kBZ, at);
@@ -238,21 +228,12 @@ ConditionCode Compiler::scan(char c, std::size_t at) {
   }
 }
 
-// The next non-blank character, upper-cased, or 0 at the end of the text.
-char Compiler::peek_letter(std::size_t* at) const {
+// Consumes the next non-blank character when it is `letter`, in either case.
+bool Compiler::next_letter_is(char letter) {
   std::size_t i = pos_;
   while (i < length_ && text_[i] == ' ') ++i;
-  *at = i;
-  if (i == length_) return 0;
-  char c = text_[i];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Consumes the next non-blank character when it is `letter`.
-bool Compiler::next_letter_is(char letter) {
-  std::size_t at = 0;
-  if (peek_letter(&at) != letter) return false;
-  pos_ = at + 1;
+  if (i == length_ || upper(text_[i]) != letter) return false;
+  pos_ = i + 1;
   return true;
 }
 
@@ -282,13 +263,16 @@ ConditionCode Compiler::take_count(std::uint32_t* count) {
   return kSuccess;
 }
 
-// A data descriptor (with its repeat count) or T, TL, TR: the operands that
-// follow are read until a separator completes the element.
+// A data descriptor (with its repeat count) or T, TL, TR (with no number
+// before them): the operands that follow are read until a separator
+// completes the element.
 ConditionCode Compiler::start_descriptor(std::uint8_t code, std::size_t at) {
   if (ConditionCode failure = expect_nothing_pending(at)) return failure;
   r_ = w_ = d_ = e_ = 0;
   collected_ = 0;
-  if (code != kT && code != kTL && code != kTR) {
+  if (code == kT || code == kTL || code == kTR) {
+    if (ConditionCode failure = expect_no_number()) return failure;
+  } else {
     if (ConditionCode failure = take_count(&r_)) return failure;
     collected_ = operand::kRepeat;
   }
@@ -360,13 +344,18 @@ ConditionCode Compiler::simple(std::uint8_t code, std::size_t at) {
   return put(code);
 }
 
-ConditionCode Compiler::open_group(std::size_t at) {
-  if (ConditionCode failure = expect_nothing_pending(at)) return failure;
+// nX and n/: the count before them as r.
+ConditionCode Compiler::counted(std::uint8_t code) {
   std::uint32_t count = 0;
   if (ConditionCode failure = take_count(&count)) return failure;
+  return put(code, count);
+}
+
+ConditionCode Compiler::open_group(std::size_t at) {
+  if (ConditionCode failure = expect_nothing_pending(at)) return failure;
   if (level_ == kMaxLevels) return syntax_error(at);
   ++level_;
-  return put(kGroupStart, count);
+  return counted(kGroupStart);
 }
 
 ConditionCode Compiler::close_group(std::size_t at) {

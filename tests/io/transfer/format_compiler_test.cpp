@@ -93,6 +93,7 @@ class FormatSyntaxErrors : public ::testing::Test {
   // report; returns the text reported.
   std::string failure_of(const std::string& text) {
     reports().clear();
+    // Any non-null value: the failure must store null.
     CompiledFormat* format = reinterpret_cast<CompiledFormat*>(this);
     EXPECT_EQ(compile_format_text(text.data(), static_cast<std::uint32_t>(text.size()), &format),
               kFormatSyntaxError)
