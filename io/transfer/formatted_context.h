@@ -1,14 +1,54 @@
-// FormattedContext: the state of formatted transfer on one unit.  Allocated
-// when a FORMATTED file is connected and for every internal-file statement;
-// its first word points back to the LUB.
+// FormattedContext: the state of formatted transfer on one unit, carried
+// between the calls of one statement.  Allocated when a FORMATTED file is
+// connected and for every internal-file statement; its first word points
+// back to the LUB.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+#include "io/transfer/format_reader.h"
 
 namespace zandor {
 
 struct LUB;
 
+constexpr int kFormatLevels = 8;
+
+namespace ctx {
+constexpr std::uint32_t kBlankNull = 1u << 0;   // BN
+constexpr std::uint32_t kBlankZero = 1u << 1;   // BZ
+constexpr std::uint32_t kPlusSign = 1u << 2;    // SP
+constexpr std::uint32_t kNoPlus = 1u << 3;      // SS
+constexpr std::uint32_t kPlusDefault = 1u << 4; // S
+constexpr std::uint32_t kMinimalReals = 1u << 6;  // F and G of complex parts in list output
+constexpr std::uint32_t kDataSeen = 1u << 21;   // a data descriptor ran since the format start
+constexpr std::uint32_t kRunTimeFormat = 1u << 25;
+constexpr std::uint32_t kListValue = 1u << 26;  // list-directed input of logical or character
+constexpr std::uint32_t kListOutput = 1u << 27; // list-directed or namelist output
+constexpr std::uint32_t kEmptyFormat = 1u << 31;
+}  // namespace ctx
+
 struct FormattedContext {
   LUB* lub = nullptr;
+  const std::uint8_t* base = nullptr;  // the format-start element
+  std::size_t extent = kExtentUnknown;
+  std::uint32_t position = 0;  // offset of the next element to read
+  FormatElement element;       // the element being executed
+  std::uint32_t repeat = 0;    // remaining uses of the current data descriptor
+  bool data_pending = false;   // the current element is a data descriptor with uses left
+  ConditionCode deferred = kSuccess;
+  std::uint32_t group_count[kFormatLevels] = {};
+  std::uint32_t group_start[kFormatLevels] = {};
+  std::int32_t scale = 0;
+  std::uint8_t level = 0;
+  std::uint32_t reversion = 0;  // offset of the last level-1 group start (0: the whole format)
+  std::uint32_t flags = 0;
+  std::int32_t virtual_blanks = 0;  // input past the record end under padding
+  std::int64_t size_count = 0;      // characters transferred, for SIZE=
+  bool record_has_content = false;
+  bool end_of_record = false;       // a non-advancing read reached the record end
 };
 
 }  // namespace zandor
