@@ -1,0 +1,231 @@
+#include "convert/integer_text.h"
+
+#include "convert/text_field.h"
+#include "qelvmdd/cvt_integer.h"
+
+namespace zandor {
+
+namespace {
+
+constexpr std::int32_t kIntegerFlags = cvt_flag::kSkipTabs | cvt_flag::kSkipBlanks |
+                                       cvt_flag::kSkipUnderscores | cvt_flag::kBlanksAsZeros |
+                                       cvt_flag::kIntegerAccepted;
+constexpr std::int32_t kLargestOutputFlags = 16;
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Number of decimal digits of a non-zero value: the bit length times log10(2)
+// is either the count or one less.
+std::int32_t decimal_count(std::uint64_t value) {
+  std::int32_t bits = 64 - __builtin_clzll(value);
+  std::int32_t estimate = (bits * 1233) >> 12;
+  return estimate + (value >= kPowersOfTen[static_cast<std::size_t>(estimate)]);
+}
+
+// Writes the decimal digits of a non-zero value leftwards from `end`, two at a
+// time.  T is 32 bits when the value allows, for the cheaper division.
+template <class T>
+void write_decimal(T value, char* end) {
+  while (value >= 100) {
+    T rest = value / 100;
+    std::size_t pair = static_cast<std::size_t>(value - rest * 100);
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * pair], 2);
+    value = rest;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, &kDigitPairs[2 * static_cast<std::size_t>(value)], 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+// Lays out a number of `count` digits, which write_digits(end) puts leftwards
+// from `end`: zeros up to `minimum` digits, the sign (0 for none), blanks.  A
+// full field overflows unless the one thing missing is a single required zero.
+template <class WriteDigits>
+std::int32_t place_number(char* field, std::int32_t width, std::int32_t count,
+                          std::int32_t minimum, char sign, WriteDigits write_digits) {
+  std::int32_t digits = count > minimum ? count : minimum;
+  if (digits + (sign != 0) > width) {
+    if (count > width || sign != 0 || digits - width > 1) return overflow_field(field, width);
+    digits = width;
+  }
+  write_digits(field + width);
+  char* start = field + width - digits;
+  std::memset(start, '0', static_cast<std::size_t>(digits - count));
+  if (sign != 0) *--start = sign;
+  fill_blanks(field, static_cast<std::int32_t>(start - field));
+  return cvt_status::kSuccess;
+}
+
+std::int32_t decimal_to_text(std::uint64_t magnitude, std::int32_t width, std::int32_t minimum,
+                             char sign, char* field) {
+  if (magnitude == 0) return place_number(field, width, 0, minimum, sign, [](char*) {});
+  std::int32_t count = decimal_count(magnitude);
+  if (magnitude <= UINT32_MAX) {
+    return place_number(field, width, count, minimum, sign, [magnitude](char* end) {
+      write_decimal(static_cast<std::uint32_t>(magnitude), end);
+    });
+  }
+  return place_number(field, width, count, minimum, sign,
+                      [magnitude](char* end) { write_decimal(magnitude, end); });
+}
+
+// Leading blanks always, leading tabs only with kSkipTabs.
+std::int32_t skip_leading(const char** position, const char* end, std::int32_t flags) {
+  const char* p = *position;
+  for (; p != end && (*p == ' ' || *p == '\t'); ++p) {
+    if (*p == '\t' && !(flags & cvt_flag::kSkipTabs)) return cvt_status::kInvalidCharacter;
+  }
+  *position = p;
+  return cvt_status::kSuccess;
+}
+
+// The unsigned number after the leading blanks, stored only when it is valid
+// and fits in 64 bits.
+std::int32_t unsigned_digits(const char* p, const char* end, std::uint32_t radix,
+                             std::int32_t flags, std::uint64_t* result) {
+  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
+  std::uint64_t value = 0;
+  for (; p != end; ++p) {
+    std::uint32_t digit = char_class(*p);
+    if (digit >= radix) {
+      if (digit < kBlankChar) return cvt_status::kInvalidCharacter;
+      Separator action = separator_action(digit, flags);
+      if (action == Separator::kSkip) continue;
+      if (action == Separator::kInvalid) return cvt_status::kInvalidCharacter;
+      digit = 0;
+    }
+    if (__builtin_mul_overflow(value, radix, &value) || __builtin_add_overflow(value, digit, &value))
+      return cvt_status::kInputOverflow;
+  }
+  *result = value;
+  return cvt_status::kSuccess;
+}
+
+}  // namespace
+
+std::int32_t signed_to_text(std::int64_t value, std::int32_t width, std::int32_t minimum,
+                            std::int32_t flags, char* field) {
+  if (width == 0) return cvt_status::kSuccess;
+  if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
+  if (flags < 0 || flags > kLargestOutputFlags) return cvt_status::kInvalidFlags;
+  // The most negative value negates to its own bit pattern, which read
+  // unsigned is its magnitude.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  char sign = 0;
+  if (value < 0) {
+    magnitude = 0 - magnitude;
+    sign = '-';
+  } else if ((flags & cvt_flag::kPlusSign) && (value != 0 || minimum != 0)) {
+    sign = '+';
+  }
+  return decimal_to_text(magnitude, width, minimum, sign, field);
+}
+
+std::int32_t unsigned_to_text(std::uint64_t value, std::int32_t width, std::int32_t radix,
+                              std::int32_t minimum, char* field) {
+  if (width == 0) return cvt_status::kSuccess;
+  if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
+  if (radix < 2 || radix > 16) return cvt_status::kInvalidRadix;
+  if (radix == 10) return decimal_to_text(value, width, minimum, 0, field);
+  if (std::int32_t shift = bits_per_digit(radix)) {
+    std::int32_t count = value == 0 ? 0 : (64 - __builtin_clzll(value) + shift - 1) / shift;
+    std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+    return place_number(field, width, count, minimum, 0, [=](char* end) {
+      for (std::uint64_t v = value; v != 0; v >>= shift) *--end = kDigitChars[v & mask];
+    });
+  }
+  auto base = static_cast<std::uint64_t>(radix);
+  std::int32_t count = 0;
+  for (std::uint64_t v = value; v != 0; v /= base) ++count;
+  return place_number(field, width, count, minimum, 0, [=](char* end) {
+    for (std::uint64_t v = value; v != 0; v /= base) *--end = kDigitChars[v % base];
+  });
+}
+
+std::int32_t text_to_signed(const char* text, std::int32_t length, std::int32_t flags,
+                            std::int64_t* result) {
+  *result = 0;
+  if (length < 0) return cvt_status::kInvalidSize;
+  if (flags & ~kIntegerFlags) return cvt_status::kInvalidFlags;
+  const char* p = text;
+  const char* end = text + length;
+  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t magnitude = 0;
+  if (std::int32_t status = unsigned_digits(p, end, 10, flags, &magnitude)) return status;
+  constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
+  if (magnitude > kMostNegative || (magnitude == kMostNegative && !negative))
+    return cvt_status::kInputOverflow;
+  *result = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+  return cvt_status::kSuccess;
+}
+
+std::int32_t text_to_unsigned(const char* text, std::int32_t length, std::int32_t radix,
+                              std::int32_t flags, std::uint64_t* result) {
+  *result = 0;
+  if (length < 0) return cvt_status::kInvalidSize;
+  if (flags & ~kIntegerFlags) return cvt_status::kInvalidFlags;
+  if (radix < 2 || radix > 16) return cvt_status::kInvalidRadix;
+  return unsigned_digits(text, text + length, static_cast<std::uint32_t>(radix), flags, result);
+}
+
+}  // namespace zandor
+
+using zandor::join_words;
+
+std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t width, std::int32_t minimum,
+                                 std::int32_t flags, char* field) {
+  return zandor::signed_to_text(value, width, minimum, flags, field);
+}
+
+std::int32_t cvt_integer64_to_text(std::uint32_t low, std::int32_t high, std::int32_t width,
+                                   std::int32_t minimum, std::int32_t flags, char* field) {
+  auto value = static_cast<std::int64_t>(join_words(low, static_cast<std::uint32_t>(high)));
+  return zandor::signed_to_text(value, width, minimum, flags, field);
+}
+
+std::int32_t cvt_unsigned_to_text(std::uint32_t value, std::int32_t width, std::int32_t radix,
+                                  std::int32_t minimum, char* field) {
+  return zandor::unsigned_to_text(value, width, radix, minimum, field);
+}
+
+std::int32_t cvt_unsigned64_to_text(std::uint32_t low, std::uint32_t high, std::int32_t width,
+                                    std::int32_t radix, std::int32_t minimum, char* field) {
+  return zandor::unsigned_to_text(join_words(low, high), width, radix, minimum, field);
+}
+
+std::int32_t cvt_text_to_integer(const char* text, std::int32_t length, std::int32_t flags,
+                                 std::int32_t* result) {
+  std::int64_t wide = 0;
+  std::int32_t status = zandor::text_to_signed(text, length, flags, &wide);
+  return zandor::store_narrow(status, wide, result);
+}
+
+std::int32_t cvt_text_to_integer64(const char* text, std::int32_t length, std::int32_t flags,
+                                   std::int64_t* result) {
+  return zandor::text_to_signed(text, length, flags, result);
+}
+
+std::int32_t cvt_text_to_unsigned(const char* text, std::int32_t length, std::int32_t radix,
+                                  std::int32_t flags, std::uint32_t* result) {
+  std::uint64_t wide = 0;
+  std::int32_t status = zandor::text_to_unsigned(text, length, radix, flags, &wide);
+  return zandor::store_narrow(status, wide, result);
+}
+
+std::int32_t cvt_text_to_unsigned64(const char* text, std::int32_t length, std::int32_t radix,
+                                    std::int32_t flags, std::uint64_t* result) {
+  return zandor::text_to_unsigned(text, length, radix, flags, result);
+}
