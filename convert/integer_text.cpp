@@ -1,5 +1,7 @@
 #include "convert/integer_text.h"
 
+#include <type_traits>
+
 #include "convert/text_field.h"
 #include "qelvmdd/cvt_integer.h"
 
@@ -51,37 +53,70 @@ void write_decimal(T value, char* end) {
 // Lays out a number of `count` digits, which write_digits(end) puts leftwards
 // from `end`: zeros up to `minimum` digits, the sign (0 for none), blanks.  A
 // full field overflows unless the one thing missing is a single required zero.
+// The blanks go over the whole field first: a fill whose size depends only on
+// the width is cheaper than one that depends on the value.
 template <class WriteDigits>
-std::int32_t place_number(char* field, std::int32_t width, std::int32_t count,
-                          std::int32_t minimum, char sign, WriteDigits write_digits) {
+[[gnu::always_inline]] inline std::int32_t place_number(char* field, std::int32_t width,
+                                                        std::int32_t count, std::int32_t minimum,
+                                                        char sign, WriteDigits write_digits) {
   std::int32_t digits = count > minimum ? count : minimum;
   if (digits + (sign != 0) > width) {
     if (count > width || sign != 0 || digits - width > 1) return overflow_field(field, width);
     digits = width;
   }
+  fill_blanks(field, width);
   write_digits(field + width);
   char* start = field + width - digits;
-  std::memset(start, '0', static_cast<std::size_t>(digits - count));
-  if (sign != 0) *--start = sign;
-  fill_blanks(field, static_cast<std::int32_t>(start - field));
+  if (digits > count) fill_bytes(start, digits - count, '0');
+  if (sign != 0) start[-1] = sign;
   return cvt_status::kSuccess;
 }
 
-std::int32_t decimal_to_text(std::uint64_t magnitude, std::int32_t width, std::int32_t minimum,
-                             char sign, char* field) {
+// Decimal text of a magnitude, in the arithmetic of its own width.
+template <class U>
+std::int32_t decimal_to_text(U magnitude, std::int32_t width, std::int32_t minimum, char sign,
+                             char* field) {
   if (magnitude == 0) return place_number(field, width, 0, minimum, sign, [](char*) {});
-  std::int32_t count = decimal_count(magnitude);
-  if (magnitude <= UINT32_MAX) {
-    return place_number(field, width, count, minimum, sign, [magnitude](char* end) {
-      write_decimal(static_cast<std::uint32_t>(magnitude), end);
-    });
-  }
-  return place_number(field, width, count, minimum, sign,
+  return place_number(field, width, decimal_count(magnitude), minimum, sign,
                       [magnitude](char* end) { write_decimal(magnitude, end); });
 }
 
+// 64-bit magnitudes that fit in 32 bits take the cheaper 32-bit division.
+std::int32_t wide_decimal_to_text(std::uint64_t magnitude, std::int32_t width,
+                                  std::int32_t minimum, char sign, char* field) {
+  if (magnitude <= UINT32_MAX) {
+    return decimal_to_text(static_cast<std::uint32_t>(magnitude), width, minimum, sign, field);
+  }
+  return decimal_to_text(magnitude, width, minimum, sign, field);
+}
+
+// Signed decimal output in the arithmetic of the value's own width.
+template <class S>
+std::int32_t signed_text(S value, std::int32_t width, std::int32_t minimum, std::int32_t flags,
+                         char* field) {
+  if (width == 0) return cvt_status::kSuccess;
+  if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
+  if (flags < 0 || flags > kLargestOutputFlags) return cvt_status::kInvalidFlags;
+  // The most negative value negates to its own bit pattern, which read
+  // unsigned is its magnitude.
+  auto magnitude = static_cast<std::make_unsigned_t<S>>(value);
+  char sign = 0;
+  if (value < 0) {
+    magnitude = static_cast<std::make_unsigned_t<S>>(0 - magnitude);
+    sign = '-';
+  } else if ((flags & cvt_flag::kPlusSign) && (value != 0 || minimum != 0)) {
+    sign = '+';
+  }
+  if constexpr (sizeof(S) > 4) {
+    return wide_decimal_to_text(magnitude, width, minimum, sign, field);
+  } else {
+    return decimal_to_text(magnitude, width, minimum, sign, field);
+  }
+}
+
 // Leading blanks always, leading tabs only with kSkipTabs.
-std::int32_t skip_leading(const char** position, const char* end, std::int32_t flags) {
+[[gnu::always_inline]] inline std::int32_t skip_leading(const char** position, const char* end,
+                                                        std::int32_t flags) {
   const char* p = *position;
   for (; p != end && (*p == ' ' || *p == '\t'); ++p) {
     if (*p == '\t' && !(flags & cvt_flag::kSkipTabs)) return cvt_status::kInvalidCharacter;
@@ -90,12 +125,12 @@ std::int32_t skip_leading(const char** position, const char* end, std::int32_t f
   return cvt_status::kSuccess;
 }
 
-// The unsigned number after the leading blanks, stored only when it is valid
-// and fits in 64 bits.
-std::int32_t unsigned_digits(const char* p, const char* end, std::uint32_t radix,
-                             std::int32_t flags, std::uint64_t* result) {
-  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
-  std::uint64_t value = 0;
+// The digits from `p` on, `value` having been read before them: blanks, tabs
+// and underscores as the flags say, other characters refused, the overflow
+// checked.  Out of line, so that plain digits take a loop of few registers.
+[[gnu::noinline]] std::int32_t general_digits(const char* p, const char* end, std::uint32_t radix,
+                                              std::int32_t flags, std::uint64_t value,
+                                              std::uint64_t* result) {
   for (; p != end; ++p) {
     std::uint32_t digit = char_class(*p);
     if (digit >= radix) {
@@ -105,10 +140,56 @@ std::int32_t unsigned_digits(const char* p, const char* end, std::uint32_t radix
       if (action == Separator::kInvalid) return cvt_status::kInvalidCharacter;
       digit = 0;
     }
-    if (__builtin_mul_overflow(value, radix, &value) || __builtin_add_overflow(value, digit, &value))
+    if (__builtin_mul_overflow(value, std::uint64_t{radix}, &value) ||
+        __builtin_add_overflow(value, digit, &value)) {
       return cvt_status::kInputOverflow;
+    }
   }
   *result = value;
+  return cvt_status::kSuccess;
+}
+
+// The unsigned number after the leading blanks, stored only when it is valid
+// and fits in 64 bits.  Radix is a compile-time constant for decimal text.
+template <class Radix>
+[[gnu::always_inline]] inline std::int32_t unsigned_digits(const char* p, const char* end,
+                                                           Radix radix, std::int32_t flags,
+                                                           std::uint64_t* result) {
+  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
+  // Below this, value * radix + digit cannot overflow in any radix.
+  constexpr std::uint64_t kNoOverflow = (UINT64_MAX - 15) / 16;
+  std::uint64_t value = 0;
+  for (; p != end; ++p) {
+    // Decimal digits are told apart without the table.
+    std::uint32_t digit = radix == 10 ? static_cast<unsigned char>(*p) - std::uint32_t{'0'}
+                                      : char_class(*p);
+    if (digit >= radix || value > kNoOverflow)
+      return general_digits(p, end, radix, flags, value, result);
+    value = value * radix + digit;
+  }
+  *result = value;
+  return cvt_status::kSuccess;
+}
+
+using Decimal = std::integral_constant<std::uint32_t, 10>;
+
+// The body of text_to_signed, inlined into the 32-bit entry as well.
+[[gnu::always_inline]] inline std::int32_t parse_signed(const char* text, std::int32_t length,
+                                                        std::int32_t flags, std::int64_t* result) {
+  *result = 0;
+  if (length < 0) return cvt_status::kInvalidSize;
+  if (flags & ~kIntegerFlags) return cvt_status::kInvalidFlags;
+  const char* p = text;
+  const char* end = text + length;
+  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t magnitude = 0;
+  if (std::int32_t status = unsigned_digits(p, end, Decimal{}, flags, &magnitude)) return status;
+  constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
+  if (magnitude > kMostNegative || (magnitude == kMostNegative && !negative))
+    return cvt_status::kInputOverflow;
+  *result = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
   return cvt_status::kSuccess;
 }
 
@@ -116,20 +197,7 @@ std::int32_t unsigned_digits(const char* p, const char* end, std::uint32_t radix
 
 std::int32_t signed_to_text(std::int64_t value, std::int32_t width, std::int32_t minimum,
                             std::int32_t flags, char* field) {
-  if (width == 0) return cvt_status::kSuccess;
-  if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
-  if (flags < 0 || flags > kLargestOutputFlags) return cvt_status::kInvalidFlags;
-  // The most negative value negates to its own bit pattern, which read
-  // unsigned is its magnitude.
-  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-  char sign = 0;
-  if (value < 0) {
-    magnitude = 0 - magnitude;
-    sign = '-';
-  } else if ((flags & cvt_flag::kPlusSign) && (value != 0 || minimum != 0)) {
-    sign = '+';
-  }
-  return decimal_to_text(magnitude, width, minimum, sign, field);
+  return signed_text(value, width, minimum, flags, field);
 }
 
 std::int32_t unsigned_to_text(std::uint64_t value, std::int32_t width, std::int32_t radix,
@@ -137,7 +205,7 @@ std::int32_t unsigned_to_text(std::uint64_t value, std::int32_t width, std::int3
   if (width == 0) return cvt_status::kSuccess;
   if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
   if (radix < 2 || radix > 16) return cvt_status::kInvalidRadix;
-  if (radix == 10) return decimal_to_text(value, width, minimum, 0, field);
+  if (radix == 10) return wide_decimal_to_text(value, width, minimum, 0, field);
   if (std::int32_t shift = bits_per_digit(radix)) {
     std::int32_t count = value == 0 ? 0 : (64 - __builtin_clzll(value) + shift - 1) / shift;
     std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
@@ -155,21 +223,7 @@ std::int32_t unsigned_to_text(std::uint64_t value, std::int32_t width, std::int3
 
 std::int32_t text_to_signed(const char* text, std::int32_t length, std::int32_t flags,
                             std::int64_t* result) {
-  *result = 0;
-  if (length < 0) return cvt_status::kInvalidSize;
-  if (flags & ~kIntegerFlags) return cvt_status::kInvalidFlags;
-  const char* p = text;
-  const char* end = text + length;
-  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  std::uint64_t magnitude = 0;
-  if (std::int32_t status = unsigned_digits(p, end, 10, flags, &magnitude)) return status;
-  constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
-  if (magnitude > kMostNegative || (magnitude == kMostNegative && !negative))
-    return cvt_status::kInputOverflow;
-  *result = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
-  return cvt_status::kSuccess;
+  return parse_signed(text, length, flags, result);
 }
 
 std::int32_t text_to_unsigned(const char* text, std::int32_t length, std::int32_t radix,
@@ -178,7 +232,9 @@ std::int32_t text_to_unsigned(const char* text, std::int32_t length, std::int32_
   if (length < 0) return cvt_status::kInvalidSize;
   if (flags & ~kIntegerFlags) return cvt_status::kInvalidFlags;
   if (radix < 2 || radix > 16) return cvt_status::kInvalidRadix;
-  return unsigned_digits(text, text + length, static_cast<std::uint32_t>(radix), flags, result);
+  const char* end = text + length;
+  if (radix == 10) return unsigned_digits(text, end, Decimal{}, flags, result);
+  return unsigned_digits(text, end, static_cast<std::uint32_t>(radix), flags, result);
 }
 
 }  // namespace zandor
@@ -187,7 +243,7 @@ using zandor::join_words;
 
 std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t width, std::int32_t minimum,
                                  std::int32_t flags, char* field) {
-  return zandor::signed_to_text(value, width, minimum, flags, field);
+  return zandor::signed_text(value, width, minimum, flags, field);
 }
 
 std::int32_t cvt_integer64_to_text(std::uint32_t low, std::int32_t high, std::int32_t width,
@@ -209,7 +265,7 @@ std::int32_t cvt_unsigned64_to_text(std::uint32_t low, std::uint32_t high, std::
 std::int32_t cvt_text_to_integer(const char* text, std::int32_t length, std::int32_t flags,
                                  std::int32_t* result) {
   std::int64_t wide = 0;
-  std::int32_t status = zandor::text_to_signed(text, length, flags, &wide);
+  std::int32_t status = zandor::parse_signed(text, length, flags, &wide);
   return zandor::store_narrow(status, wide, result);
 }
 

@@ -107,7 +107,7 @@ std::int32_t data_to_text(const void* data, std::int32_t width, std::int32_t byt
   std::int32_t zeros = (minimum < width ? minimum : width) - digits;
   if (zeros > 0) {
     out -= zeros;
-    std::memset(out, '0', static_cast<std::size_t>(zeros));
+    fill_bytes(out, zeros, '0');
   }
   fill_blanks(field, static_cast<std::int32_t>(out - field));
   return cvt_status::kSuccess;

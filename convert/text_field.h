@@ -115,14 +115,38 @@ std::int32_t store_narrow(std::int32_t status, Wide wide, Narrow* result) {
   return cvt_status::kSuccess;
 }
 
-// The field of a value that does not fit.
-inline std::int32_t overflow_field(char* field, std::int32_t width) {
-  std::memset(field, '*', static_cast<std::size_t>(width));
-  return cvt_status::kOutputOverflow;
+// Fills `count` bytes with `c`.  Fields are mostly short: up to 32 bytes take
+// a few overlapping stores instead of a call.
+inline void fill_bytes(char* p, std::int32_t count, char c) {
+  std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+  if (count >= 8) {
+    if (count > 32) {
+      std::memset(p, c, static_cast<std::size_t>(count));
+      return;
+    }
+    if (count > 16) {
+      std::memcpy(p + 8, &pattern, 8);
+      std::memcpy(p + count - 16, &pattern, 8);
+    }
+    std::memcpy(p, &pattern, 8);
+    std::memcpy(p + count - 8, &pattern, 8);
+  } else if (count >= 4) {
+    auto half = static_cast<std::uint32_t>(pattern);
+    std::memcpy(p, &half, 4);
+    std::memcpy(p + count - 4, &half, 4);
+  } else if (count > 0) {
+    p[0] = c;
+    p[count / 2] = c;
+    p[count - 1] = c;
+  }
 }
 
-inline void fill_blanks(char* field, std::int32_t count) {
-  std::memset(field, ' ', static_cast<std::size_t>(count));
+inline void fill_blanks(char* field, std::int32_t count) { fill_bytes(field, count, ' '); }
+
+// The field of a value that does not fit.
+inline std::int32_t overflow_field(char* field, std::int32_t width) {
+  fill_bytes(field, width, '*');
+  return cvt_status::kOutputOverflow;
 }
 
 }  // namespace zandor
