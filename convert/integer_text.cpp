@@ -24,10 +24,10 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   return powers;
 }();
 
-// Number of decimal digits of a non-zero value: the bit length times log10(2)
-// is either the count or one less.
+// Number of decimal digits of a value, 0 for zero: the bit length times
+// log10(2) is either the count or one less.
 std::int32_t decimal_count(std::uint64_t value) {
-  std::int32_t bits = 64 - __builtin_clzll(value);
+  std::int32_t bits = 64 - __builtin_clzll(value | 1);
   std::int32_t estimate = (bits * 1233) >> 12;
   return estimate + (value >= kPowersOfTen[static_cast<std::size_t>(estimate)]);
 }
@@ -60,7 +60,7 @@ template <class WriteDigits>
                                                         std::int32_t count, std::int32_t minimum,
                                                         char sign, WriteDigits write_digits) {
   std::int32_t digits = count > minimum ? count : minimum;
-  if (digits + (sign != 0) > width) {
+  if (digits + (sign != 0) > width) [[unlikely]] {
     if (count > width || sign != 0 || digits - width > 1) return overflow_field(field, width);
     digits = width;
   }
@@ -76,9 +76,10 @@ template <class WriteDigits>
 template <class U>
 std::int32_t decimal_to_text(U magnitude, std::int32_t width, std::int32_t minimum, char sign,
                              char* field) {
-  if (magnitude == 0) return place_number(field, width, 0, minimum, sign, [](char*) {});
   return place_number(field, width, decimal_count(magnitude), minimum, sign,
-                      [magnitude](char* end) { write_decimal(magnitude, end); });
+                      [magnitude](char* end) {
+                        if (magnitude != 0) write_decimal(magnitude, end);
+                      });
 }
 
 // 64-bit magnitudes that fit in 32 bits take the cheaper 32-bit division.
@@ -149,13 +150,12 @@ std::int32_t signed_text(S value, std::int32_t width, std::int32_t minimum, std:
   return cvt_status::kSuccess;
 }
 
-// The unsigned number after the leading blanks, stored only when it is valid
+// The unsigned number of the text after its leading blanks, stored only when it is valid
 // and fits in 64 bits.  Radix is a compile-time constant for decimal text.
 template <class Radix>
 [[gnu::always_inline]] inline std::int32_t unsigned_digits(const char* p, const char* end,
                                                            Radix radix, std::int32_t flags,
                                                            std::uint64_t* result) {
-  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
   // Below this, value * radix + digit cannot overflow in any radix.
   constexpr std::uint64_t kNoOverflow = (UINT64_MAX - 15) / 16;
   std::uint64_t value = 0;
@@ -183,7 +183,11 @@ using Decimal = std::integral_constant<std::uint32_t, 10>;
   const char* end = text + length;
   if (std::int32_t status = skip_leading(&p, end, flags)) return status;
   bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p++ == '-';
+    // Blanks after the sign lead the digits.
+    if (std::int32_t status = skip_leading(&p, end, flags)) return status;
+  }
   std::uint64_t magnitude = 0;
   if (std::int32_t status = unsigned_digits(p, end, Decimal{}, flags, &magnitude)) return status;
   constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
@@ -232,9 +236,11 @@ std::int32_t text_to_unsigned(const char* text, std::int32_t length, std::int32_
   if (length < 0) return cvt_status::kInvalidSize;
   if (flags & ~kIntegerFlags) return cvt_status::kInvalidFlags;
   if (radix < 2 || radix > 16) return cvt_status::kInvalidRadix;
+  const char* p = text;
   const char* end = text + length;
-  if (radix == 10) return unsigned_digits(text, end, Decimal{}, flags, result);
-  return unsigned_digits(text, end, static_cast<std::uint32_t>(radix), flags, result);
+  if (std::int32_t status = skip_leading(&p, end, flags)) return status;
+  if (radix == 10) return unsigned_digits(p, end, Decimal{}, flags, result);
+  return unsigned_digits(p, end, static_cast<std::uint32_t>(radix), flags, result);
 }
 
 }  // namespace zandor
