@@ -47,7 +47,8 @@ struct Sample {
   explicit Sample(int max_digits) : values(sample_values<T>(max_digits)), text(kValues * kSlot) {
     for (std::size_t i = 0; i < kValues; ++i) {
       char* slot = &text[i * kSlot];
-      lengths.push_back(static_cast<std::int32_t>(std::to_chars(slot, slot + kSlot, values[i]).ptr - slot));
+      char* end = std::to_chars(slot, slot + kSlot, values[i]).ptr;
+      lengths.push_back(static_cast<std::int32_t>(end - slot));
     }
   }
 };
@@ -61,115 +62,77 @@ const Sample<std::int64_t>& sample64() {
   return sample;
 }
 
-void integer_to_text_cvt(benchmark::State& state) {
-  const auto& s = sample32();
+// Times convert(value, field) over every value of the sample.
+template <class T, class Convert>
+void over_values(benchmark::State& state, const Sample<T>& sample, Convert convert) {
   char field[kSlot];
   for (auto _ : state) {
-    for (std::int32_t value : s.values) {
-      benchmark::DoNotOptimize(cvt_integer_to_text(value, 11, 1, 0, field));
+    for (T value : sample.values) {
+      benchmark::DoNotOptimize(convert(value, field));
       benchmark::ClobberMemory();
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
 }
 
-void integer_to_text_std(benchmark::State& state) {
-  const auto& s = sample32();
-  char field[kSlot];
+// Times convert(text, length, &value) over the text of every value.
+template <class T, class Convert>
+void over_texts(benchmark::State& state, const Sample<T>& sample, Convert convert) {
   for (auto _ : state) {
-    for (std::int32_t value : s.values) {
-      benchmark::DoNotOptimize(std::to_chars(field, field + 11, value).ptr);
-      benchmark::ClobberMemory();
+    for (std::size_t i = 0; i < kValues; ++i) {
+      T value = 0;
+      benchmark::DoNotOptimize(convert(&sample.text[i * kSlot], sample.lengths[i], &value));
+      benchmark::DoNotOptimize(value);
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
 }
 
-void integer64_to_text_cvt(benchmark::State& state) {
-  const auto& s = sample64();
-  char field[kSlot];
-  for (auto _ : state) {
-    for (std::int64_t value : s.values) {
+// Fields of I11 and I20, wide enough for every value of the width.
+void register_benchmarks() {
+  benchmark::RegisterBenchmark("integer_to_text_cvt", [](benchmark::State& state) {
+    over_values(state, sample32(), [](std::int32_t value, char* field) {
+      return cvt_integer_to_text(value, 11, 1, 0, field);
+    });
+  });
+  benchmark::RegisterBenchmark("integer_to_text_std", [](benchmark::State& state) {
+    over_values(state, sample32(), [](std::int32_t value, char* field) {
+      return std::to_chars(field, field + 11, value).ptr;
+    });
+  });
+  benchmark::RegisterBenchmark("integer64_to_text_cvt", [](benchmark::State& state) {
+    over_values(state, sample64(), [](std::int64_t value, char* field) {
       auto bits = static_cast<std::uint64_t>(value);
-      benchmark::DoNotOptimize(cvt_integer64_to_text(static_cast<std::uint32_t>(bits),
-                                                     static_cast<std::int32_t>(bits >> 32), 20, 1,
-                                                     0, field));
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+      return cvt_integer64_to_text(static_cast<std::uint32_t>(bits),
+                                   static_cast<std::int32_t>(bits >> 32), 20, 1, 0, field);
+    });
+  });
+  benchmark::RegisterBenchmark("integer64_to_text_std", [](benchmark::State& state) {
+    over_values(state, sample64(), [](std::int64_t value, char* field) {
+      return std::to_chars(field, field + 20, value).ptr;
+    });
+  });
+  benchmark::RegisterBenchmark("text_to_integer_cvt", [](benchmark::State& state) {
+    over_texts(state, sample32(), [](const char* text, std::int32_t length, std::int32_t* value) {
+      return cvt_text_to_integer(text, length, 0, value);
+    });
+  });
+  benchmark::RegisterBenchmark("text_to_integer_std", [](benchmark::State& state) {
+    over_texts(state, sample32(), [](const char* text, std::int32_t length, std::int32_t* value) {
+      return std::from_chars(text, text + length, *value).ptr;
+    });
+  });
+  benchmark::RegisterBenchmark("text_to_integer64_cvt", [](benchmark::State& state) {
+    over_texts(state, sample64(), [](const char* text, std::int32_t length, std::int64_t* value) {
+      return cvt_text_to_integer64(text, length, 0, value);
+    });
+  });
+  benchmark::RegisterBenchmark("text_to_integer64_std", [](benchmark::State& state) {
+    over_texts(state, sample64(), [](const char* text, std::int32_t length, std::int64_t* value) {
+      return std::from_chars(text, text + length, *value).ptr;
+    });
+  });
 }
-
-void integer64_to_text_std(benchmark::State& state) {
-  const auto& s = sample64();
-  char field[kSlot];
-  for (auto _ : state) {
-    for (std::int64_t value : s.values) {
-      benchmark::DoNotOptimize(std::to_chars(field, field + 20, value).ptr);
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
-}
-
-void text_to_integer_cvt(benchmark::State& state) {
-  const auto& s = sample32();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kValues; ++i) {
-      std::int32_t value = 0;
-      benchmark::DoNotOptimize(cvt_text_to_integer(&s.text[i * kSlot], s.lengths[i], 0, &value));
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
-}
-
-void text_to_integer_std(benchmark::State& state) {
-  const auto& s = sample32();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kValues; ++i) {
-      std::int32_t value = 0;
-      const char* text = &s.text[i * kSlot];
-      benchmark::DoNotOptimize(std::from_chars(text, text + s.lengths[i], value).ptr);
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
-}
-
-void text_to_integer64_cvt(benchmark::State& state) {
-  const auto& s = sample64();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kValues; ++i) {
-      std::int64_t value = 0;
-      benchmark::DoNotOptimize(cvt_text_to_integer64(&s.text[i * kSlot], s.lengths[i], 0, &value));
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
-}
-
-void text_to_integer64_std(benchmark::State& state) {
-  const auto& s = sample64();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kValues; ++i) {
-      std::int64_t value = 0;
-      const char* text = &s.text[i * kSlot];
-      benchmark::DoNotOptimize(std::from_chars(text, text + s.lengths[i], value).ptr);
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
-}
-
-BENCHMARK(integer_to_text_cvt);
-BENCHMARK(integer_to_text_std);
-BENCHMARK(integer64_to_text_cvt);
-BENCHMARK(integer64_to_text_std);
-BENCHMARK(text_to_integer_cvt);
-BENCHMARK(text_to_integer_std);
-BENCHMARK(text_to_integer64_cvt);
-BENCHMARK(text_to_integer64_std);
 
 // Keeps the time per iteration of each benchmark for the ratios: the median
 // of its repetitions, which a busy machine disturbs least.
@@ -184,15 +147,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void print_ratios() const {
-    const std::string suffix = "_cvt";
     for (const auto& [name, time] : times_) {
-      if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        continue;
-      std::string twin = name.substr(0, name.size() - suffix.size()) + "_std";
-      auto other = times_.find(twin);
-      if (other == times_.end() || other->second <= 0) continue;
-      std::printf("ratio %-24s cvt / std = %.2f (target 1.50)\n",
-                  name.substr(0, name.size() - suffix.size()).c_str(), time / other->second);
+      if (!name.ends_with("_cvt")) continue;
+      std::string stem = name.substr(0, name.size() - 4);
+      auto twin = times_.find(stem + "_std");
+      if (twin == times_.end() || twin->second <= 0) continue;
+      std::printf("ratio %-24s cvt / std = %.2f (target 1.50)\n", stem.c_str(),
+                  time / twin->second);
     }
   }
 
@@ -214,6 +175,7 @@ int main(int argc, char** argv) {
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
+  register_benchmarks();
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -133,14 +133,9 @@ std::int32_t signed_text(S value, std::int32_t width, std::int32_t minimum, std:
                                               std::int32_t flags, std::uint64_t value,
                                               std::uint64_t* result) {
   for (; p != end; ++p) {
-    std::uint32_t digit = char_class(*p);
-    if (digit >= radix) {
-      if (digit < kBlankChar) return cvt_status::kInvalidCharacter;
-      Separator action = separator_action(digit, flags);
-      if (action == Separator::kSkip) continue;
-      if (action == Separator::kInvalid) return cvt_status::kInvalidCharacter;
-      digit = 0;
-    }
+    std::uint32_t digit = digit_value(*p, radix, flags);
+    if (digit == kSkippedChar) continue;
+    if (digit == kInvalidChar) return cvt_status::kInvalidCharacter;
     if (__builtin_mul_overflow(value, std::uint64_t{radix}, &value) ||
         __builtin_add_overflow(value, digit, &value)) {
       return cvt_status::kInputOverflow;
@@ -150,8 +145,9 @@ std::int32_t signed_text(S value, std::int32_t width, std::int32_t minimum, std:
   return cvt_status::kSuccess;
 }
 
-// The unsigned number of the text after its leading blanks, stored only when it is valid
-// and fits in 64 bits.  Radix is a compile-time constant for decimal text.
+// The unsigned number of the text after its leading blanks, stored only when
+// it is valid and fits in 64 bits.  Radix is a compile-time constant for
+// decimal text.
 template <class Radix>
 [[gnu::always_inline]] inline std::int32_t unsigned_digits(const char* p, const char* end,
                                                            Radix radix, std::int32_t flags,

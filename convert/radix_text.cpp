@@ -50,14 +50,9 @@ std::int32_t pack_digits(const char* text, const char* end, std::int32_t shift,
   std::uint32_t pending = 0;
   std::int32_t pending_bits = 0;
   for (const char* p = end; p != text;) {
-    std::uint32_t digit = char_class(*--p);
-    if (digit >= radix) {
-      if (digit < kBlankChar) return cvt_status::kInvalidCharacter;
-      Separator action = separator_action(digit, flags);
-      if (action == Separator::kSkip) continue;
-      if (action == Separator::kInvalid) return cvt_status::kInvalidCharacter;
-      digit = 0;
-    }
+    std::uint32_t digit = digit_value(*--p, radix, flags);
+    if (digit == kSkippedChar) continue;
+    if (digit == kInvalidChar) return cvt_status::kInvalidCharacter;
     pending |= digit << pending_bits;
     pending_bits += shift;
     if (pending_bits >= 8) {

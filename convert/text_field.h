@@ -81,21 +81,25 @@ constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
 
 inline unsigned char_class(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
 
-// The answer to a blank, tab or underscore met among the digits: skip it, take
-// it as the digit 0, or refuse it.
-enum class Separator { kSkip, kZero, kInvalid };
+// What a character means among the digits of `radix`: its digit value, or one
+// of these.  A blank, tab or underscore is skipped or refused as the flags
+// say; a blank is the digit 0 with kBlanksAsZeros.
+constexpr std::uint32_t kSkippedChar = 0x100;
+constexpr std::uint32_t kInvalidChar = 0x101;
 
-inline Separator separator_action(unsigned cls, std::int32_t flags) {
+inline std::uint32_t digit_value(char c, std::uint32_t radix, std::int32_t flags) {
+  std::uint32_t cls = char_class(c);
+  if (cls < radix) return cls;
   switch (cls) {
     case kTabChar:
-      return (flags & cvt_flag::kSkipTabs) ? Separator::kSkip : Separator::kInvalid;
+      return (flags & cvt_flag::kSkipTabs) ? kSkippedChar : kInvalidChar;
     case kBlankChar:
-      if (flags & cvt_flag::kBlanksAsZeros) return Separator::kZero;
-      return (flags & cvt_flag::kSkipBlanks) ? Separator::kSkip : Separator::kInvalid;
+      if (flags & cvt_flag::kBlanksAsZeros) return 0;
+      return (flags & cvt_flag::kSkipBlanks) ? kSkippedChar : kInvalidChar;
     case kUnderscoreChar:
-      return (flags & cvt_flag::kSkipUnderscores) ? Separator::kSkip : Separator::kInvalid;
+      return (flags & cvt_flag::kSkipUnderscores) ? kSkippedChar : kInvalidChar;
     default:
-      return Separator::kInvalid;
+      return kInvalidChar;  // letters beyond the radix too
   }
 }
 

@@ -81,7 +81,8 @@ QELVMDD_API int32_t cvt_text_to_boolean(const char *text, int32_t length, int32_
 QELVMDD_API int32_t cvt_text_to_boolean64(const char *text, int32_t length, int32_t flags,
                                           int64_t *result);
 
-/* Radix 2, 8 or 16 text into `bytes` bytes at `result`, little-endian. */
+/* Radix 2, 8 or 16 text into `bytes` bytes at `result`, little-endian; the
+   whole text is read, last character first, with input flags 0 to 83. */
 QELVMDD_API int32_t cvt_text_to_data(const char *text, int32_t length, int32_t bytes,
                                      int32_t radix, int32_t flags, void *result);
 QELVMDD_API int32_t cvt_text_to_data64(const char *text, int32_t length, int32_t bytes,

@@ -30,11 +30,11 @@ constexpr std::size_t kGuardBytes = 8;
 template <class Convert>
 FieldResult guarded_output(std::int32_t width, Convert convert) {
   std::size_t size = width > 0 ? static_cast<std::size_t>(width) : 0;
-  std::string buffer(kGuardBytes, '#');
-  buffer += std::string(size, '?') + std::string(kGuardBytes, '#');
+  const std::string guard(kGuardBytes, '#');
+  std::string buffer = guard + std::string(size, '?') + guard;
   std::int32_t status = convert(buffer.data() + kGuardBytes);
-  EXPECT_EQ(buffer.substr(0, kGuardBytes), std::string(kGuardBytes, '#')) << "write before the field";
-  EXPECT_EQ(buffer.substr(kGuardBytes + size), std::string(kGuardBytes, '#')) << "write after the field";
+  EXPECT_EQ(buffer.substr(0, kGuardBytes), guard) << "write before the field";
+  EXPECT_EQ(buffer.substr(kGuardBytes + size), guard) << "write after the field";
   return {status, buffer.substr(kGuardBytes, size)};
 }
 

@@ -54,7 +54,9 @@ TEST(LogicalToText, DigitLetterAndWordForms) {
 
 TEST(LogicalToText, SixtyFourBitsLetterSeesBitZeroWordSeesBothHalves) {
   auto field = [](std::uint32_t low, std::uint32_t high, std::int32_t flags) {
-    return guarded_output(5, [&](char* f) { return cvt_boolean64_to_text(low, high, 5, flags, f); });
+    return guarded_output(5, [&](char* out) {
+      return cvt_boolean64_to_text(low, high, 5, flags, out);
+    });
   };
   EXPECT_EQ(field(0, 1, kWord), (FieldResult{0, " TRUE"}));
   EXPECT_EQ(field(0, 0, kWord), (FieldResult{0, "FALSE"}));

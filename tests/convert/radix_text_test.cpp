@@ -57,8 +57,9 @@ TEST(DataToText, BitGroupsFromTheLowestByte) {
     EXPECT_EQ(got, c.expected) << "width " << c.width << " radix " << c.radix;
   }
   std::uint8_t byte = 1;
-  EXPECT_EQ(guarded_output(3, [&](char* field) { return cvt_data_to_text(&byte, 3, 0, 16, 0, field); }),
-            (FieldResult{6, "???"}));
+  FieldResult no_bytes = guarded_output(
+      3, [&](char* field) { return cvt_data_to_text(&byte, 3, 0, 16, 0, field); });
+  EXPECT_EQ(no_bytes, (FieldResult{6, "???"}));
 }
 
 TEST(DataToText, SixteenBytes) {
