@@ -60,7 +60,7 @@ FieldResult edit(bool wide, std::int64_t value, const EditDescriptor& e) {
 }
 
 TEST(IntegerEditCorpus, MatchesOtherRunTimes) {
-  std::ifstream table(ZANDOR_TEST_DATA "/fortran-format/integer-edit-output.tsv");
+  std::ifstream table(ZANDOR_TEST_DATA "/integer-edit/integer-edit-output.tsv");
   ASSERT_TRUE(table.is_open());
   std::string line;
   int rows = 0;
