@@ -5,5 +5,8 @@
 #include "qelvmdd/export.h"
 #include "qelvmdd/runtime.h"
 #include "qelvmdd/transfer.h"
+#include "qelvmdd/cvt_integer.h"
+#include "qelvmdd/cvt_real_output.h"
+#include "qelvmdd/cvt_real_input.h"
 
 #endif
