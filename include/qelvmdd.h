@@ -4,5 +4,6 @@
 
 #include "qelvmdd/export.h"
 #include "qelvmdd/runtime.h"
+#include "qelvmdd/cvt_real_output.h"
 
 #endif
