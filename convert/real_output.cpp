@@ -1,0 +1,341 @@
+#include "convert/real_output.h"
+
+#include <bit>
+#include <cfenv>
+#include <cstring>
+
+#include "convert/decimal_digits.h"
+#include "qelvmdd/cvt_real_output.h"
+
+namespace zandor {
+
+namespace {
+
+// Digits after the point that G editing rounds to when it chooses between the
+// F and E layouts, at least.
+template <class Real>
+constexpr std::int64_t kSelectionPlaces = sizeof(Real) == 4 ? 9 : 17;
+
+// The generator never produces more than 37 digits, so every larger count
+// behaves alike; this keeps int64 arithmetic on the caller's numbers from
+// overflowing the generator's int32 arguments.
+constexpr std::int64_t kLargeCount = std::int64_t{1} << 30;
+std::int32_t bounded(std::int64_t count) {
+  return static_cast<std::int32_t>(count < -1 ? -1 : count > kLargeCount ? kLargeCount : count);
+}
+
+std::int64_t at_least(std::int64_t a, std::int64_t b) { return a > b ? a : b; }
+
+// The caller's field and the item being written into it.
+struct Job {
+  const RealEdit& edit;
+  char* field;
+  std::int64_t width;
+  std::int32_t* text_length;
+  const DecimalDigits& classified;  // sign class of the value; the digit "0" for zero
+  bool zero;                        // the value is +0 or -0
+
+  bool flag(std::int32_t bit) const { return (edit.flags & bit) != 0; }
+  bool option(std::int32_t bit) const { return (edit.options & bit) != 0; }
+  void report_length(std::int64_t length) const {
+    if (text_length != nullptr) *text_length = static_cast<std::int32_t>(length);
+  }
+
+  std::int32_t asterisks(std::int32_t status = real_status::kOverflow) const {
+    std::memset(field, '*', static_cast<std::size_t>(width));
+    report_length(width);
+    return status;
+  }
+
+  // Blanks the field around `length` characters of text, right-justified in
+  // the first `room` positions or at the start under minimal width, and
+  // returns where the text goes.
+  char* place(std::int64_t room, std::int64_t length) const {
+    bool minimal = flag(real_flags::kMinimalWidth);
+    std::int64_t start = minimal ? 0 : room - length;
+    std::memset(field, ' ', static_cast<std::size_t>(start));
+    std::memset(field + start + length, ' ', static_cast<std::size_t>(width - start - length));
+    report_length(minimal ? length : width);
+    return field + start;
+  }
+};
+
+// Digits [from, from + n) of the string, with zeros past the ones it holds.
+char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::int64_t n) {
+  if (n <= 0) return p;
+  std::int64_t held = digits.count - from;
+  held = held < 0 ? 0 : held > n ? n : held;
+  std::memcpy(p, digits.digits + from, static_cast<std::size_t>(held));
+  std::memset(p + held, '0', static_cast<std::size_t>(n - held));
+  return p + n;
+}
+
+// "NaN" or "Infinity", left-justified after a blank (none under minimal
+// width) and the minus of a negative infinity.  A field too narrow holds
+// asterisks, and the status stays that of the value.
+std::int32_t write_special(const Job& job, const DecimalDigits& text, std::int32_t status) {
+  bool minimal = job.flag(real_flags::kMinimalWidth);
+  bool minus = text.sign_class == -sign_class::kInfinity;
+  std::int64_t length = (minimal ? 0 : 1) + (minus ? 1 : 0) + text.count;
+  if (length > job.width) return job.asterisks(status);
+  std::memset(job.field, ' ', static_cast<std::size_t>(job.width));
+  char* p = job.field + (minimal ? 0 : 1);
+  if (minus) *p++ = '-';
+  std::memcpy(p, text.digits, static_cast<std::size_t>(text.count));
+  job.report_length(minimal ? length : job.width);
+  return status;
+}
+
+// ---- E layout (E, D, EN, ES, and G in its E branch) -------------------------
+
+std::int64_t engineering_digits(std::int32_t exponent) {
+  std::int32_t j = exponent % 3;
+  if (j <= 0) j += 3;
+  return j;
+}
+
+template <class Real>
+std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k, bool engineering) {
+  DecimalDigits digits = job.classified;  // for zero: "0", N = 0
+  if (engineering) {
+    // j = N mod 3 (1 to 3) digits before the point and d after.  The digits
+    // are generated again for j when the first guess differs, so that they
+    // are rounded once.
+    if (d < 0) return job.asterisks();
+    if (job.zero) {
+      k = 1;
+      digits.exponent = 1;
+    } else {
+      generate_significant(value, bounded(d + 3), &digits);
+      k = engineering_digits(digits.exponent);
+      if (k < 3) {
+        std::int32_t guess = digits.exponent;
+        generate_significant(value, bounded(d + k), &digits);
+        if (digits.exponent != guess) k = engineering_digits(digits.exponent);
+      }
+    }
+    d += k - 1;
+  } else {
+    if (d < 1 && k < 1) return job.asterisks();
+    if (job.zero) {
+      k = 0;
+    } else {
+      // k digits before the point leave d - k + 1 after it.
+      if (k > d + 1) return job.asterisks();
+      if (generate_significant(value, bounded(k <= 0 ? d + k : d + 1), &digits) != digit_status::kOk)
+        return job.asterisks();
+    }
+  }
+  bool negative = job.classified.sign_class < 0 && (!job.zero || job.option(real_options::kKeepMinus));
+
+  std::int64_t exponent = digits.exponent - k;
+  std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
+  std::int64_t length = 1;
+  for (std::int64_t rest = magnitude / 10; rest != 0; rest /= 10) ++length;
+  std::int64_t e = job.edit.exponent_digits;
+  bool letter = true;
+  std::int64_t exponent_width = e;
+  if (job.flag(real_flags::kExplicitExponent)) {
+    if (length > e) return job.asterisks();
+  } else {
+    letter = !(e == 0 && length >= 3);
+    exponent_width = at_least(at_least(e, length), 2);
+  }
+
+  bool sign = negative || job.flag(real_flags::kPlusSign);
+  std::int64_t needed = d + 2 + exponent_width + (sign ? 1 : 0) + (k > 0 ? 1 : 0) + (letter ? 1 : 0);
+  if (needed > job.width) return job.asterisks();
+  std::int64_t width = job.width;
+  if (job.flag(real_flags::kMinimalWidth)) {
+    // A zero keeps its "0" before the point.
+    width = needed + (job.zero && k <= 0 ? 1 : 0);
+    if (width > job.width) width = job.width;
+  }
+  bool leading_zero = k <= 0 && width > needed;
+
+  char* p = job.place(job.width, needed + (leading_zero ? 1 : 0));
+  if (sign) *p++ = negative ? '-' : '+';
+  if (leading_zero) *p++ = '0';
+  if (k <= 0) {
+    *p++ = '.';
+    std::memset(p, '0', static_cast<std::size_t>(-k));
+    p = put_digits(p - k, digits, 0, d + k);
+  } else {
+    p = put_digits(p, digits, 0, k);
+    *p++ = '.';
+    p = put_digits(p, digits, k, d - k + 1);
+  }
+  if (letter) *p++ = job.flag(real_flags::kLetterD) ? 'D' : 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  for (std::int64_t i = exponent_width - 1; i >= 0; --i, magnitude /= 10)
+    p[i] = static_cast<char>('0' + magnitude % 10);
+  return real_status::kOk;
+}
+
+// ---- F layout (F, and G in its F branch) -------------------------------------
+
+template <class Real>
+Real rounded(long double x) {
+  volatile Real result = static_cast<Real>(x);  // drops x87 excess precision
+  return result;
+}
+
+// value x 10^k by k multiplications by 10 in extended precision and one
+// rounding, or -k multiplications by 0.1 each rounded to the format, with the
+// floating-point exceptions masked and the environment restored afterwards.
+template <class Real>
+Real scaled_by_power_of_ten(Real value, std::int64_t k) {
+  // After this many steps every finite value has overflowed or reached zero.
+  constexpr std::int64_t kLastStep = 800;
+  std::fenv_t saved;
+  std::feholdexcept(&saved);
+  Real result = value;
+  if (k > 0) {
+    long double x = value;
+    for (std::int64_t i = 0; i < k && i < kLastStep; ++i) x *= 10;
+    result = rounded<Real>(x);
+  } else {
+    const Real tenth = static_cast<Real>(0.1);
+    for (std::int64_t i = 0; i < -k && i < kLastStep; ++i) result = rounded<Real>(result * tenth);
+  }
+  std::fesetenv(&saved);
+  return result;
+}
+
+// `reserve` positions at the right of the field stay blank (G editing).
+template <class Real>
+std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k, std::int64_t reserve) {
+  std::int64_t room = job.width - reserve;
+  if (room < 0 || d < 0) return job.asterisks();
+  DecimalDigits digits = job.classified;
+  std::int32_t status = digit_status::kZero;
+  if (!job.zero) {
+    Real scaled = k == 0 ? value : scaled_by_power_of_ten(value, k);
+    status = generate_fixed(scaled, bounded(d), bounded(room), &digits);
+    // An infinity here is a finite value scaled past the format's range.
+    if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
+  }
+  bool rounds_to_zero = status == digit_status::kZero;
+  bool negative = job.classified.sign_class < 0 && (!rounds_to_zero || job.option(real_options::kKeepMinus));
+  bool sp = job.flag(real_flags::kPlusSign);
+  bool plus = sp && !negative && job.classified.sign_class > sign_class::kZero;
+  std::int64_t n = rounds_to_zero ? 0 : digits.exponent;
+
+  // The width counts a sign position for SP even where no "+" is written.
+  std::int64_t needed = d + 1 + (negative || sp ? 1 : 0) + (n > 0 ? n : 0);
+  std::int64_t limit = job.edit.integer_limit;
+  if (needed > room || (limit > 0 && n > limit)) return job.asterisks();
+  std::int64_t width = room;
+  if (job.flag(real_flags::kMinimalWidth)) width = needed + (n <= 0 && needed < room ? 1 : 0);
+  bool leading_zero = n <= 0 && width > needed;
+  std::int64_t length = needed + (leading_zero ? 1 : 0) - (sp && !negative && !plus ? 1 : 0);
+
+  char* p = job.place(room, length);
+  if (negative) *p++ = '-';
+  if (plus) *p++ = '+';
+  if (leading_zero) *p++ = '0';
+  if (n > 0) {
+    p = put_digits(p, digits, 0, n);
+    *p++ = '.';
+    put_digits(p, digits, n, d);
+  } else {
+    *p++ = '.';
+    std::int64_t zeros = -n < d ? -n : d;
+    std::memset(p, '0', static_cast<std::size_t>(zeros));
+    put_digits(p + zeros, digits, 0, d - zeros);
+  }
+  return real_status::kOk;
+}
+
+// ---- G editing ---------------------------------------------------------------
+
+template <class Real>
+std::int32_t edit_g(const Job& job, Real value) {
+  const RealEdit& edit = job.edit;
+  std::int64_t d = edit.digits;
+  std::int64_t reserve = (edit.exponent_digits > 0 ? edit.exponent_digits : 2) + 2;
+  if (job.zero) {
+    if (!job.flag(real_flags::kZeroFixed)) return layout_e(job, value, d, edit.scale, false);
+    if (job.option(real_options::kListChoice)) return layout_f(job, value, d, 0, 0);
+    return layout_f(job, value, d - 1, 0, reserve);
+  }
+  std::int32_t exponent = decimal_exponent(value);
+  if (job.option(real_options::kListChoice) && !job.flag(real_flags::kZeroFixed)) {
+    if (exponent >= 1 && exponent <= 7) return layout_f(job, value, d, 0, 0);  // 1 <= |x| < 10^7
+    return layout_e(job, value, d, edit.scale, false);
+  }
+  // The Fortran G rule, on the digits rounded at max(d + 2, m) places.  An
+  // exact N outside -1 to d keeps the E layout whatever that rounding does.
+  if (d >= 0 && exponent >= -1 && exponent <= d) {
+    DecimalDigits digits;
+    generate_fixed(value, bounded(at_least(d + 2, kSelectionPlaces<Real>)), bounded(kLargeCount), &digits);
+    std::int64_t n = digits.exponent;
+    if (n <= d) {
+      std::int64_t nines = 0;
+      while (nines < d && digits.digit(nines) == '9') ++nines;
+      bool carries = nines == d && digits.digit(d) >= '5';
+      if (carries ? n < d : n >= 0) return layout_f(job, value, d - (carries ? n + 1 : n), 0, reserve);
+    }
+  }
+  return layout_e(job, value, d, edit.scale, false);
+}
+
+}  // namespace
+
+template <class Real>
+std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32_t* text_length) {
+  if (text_length != nullptr) *text_length = 0;
+  if (edit.width < 0 || (field == nullptr && edit.width > 0)) return real_status::kInvalid;
+  DecimalDigits classified;
+  std::int32_t status = classify_real(value, &classified);
+  Job job{edit, field, edit.width, text_length, classified, status == digit_status::kZero};
+  if (status == digit_status::kNaN || status == digit_status::kInfinity)
+    return write_special(job, classified, status);
+  std::int32_t flags = edit.flags;
+  if (flags & real_flags::kEngineering) return layout_e(job, value, edit.digits, 3, true);
+  if (flags & real_flags::kScientific) return layout_e(job, value, edit.digits, 1, false);
+  if (flags & real_flags::kExponential) return layout_e(job, value, edit.digits, edit.scale, false);
+  if (flags & real_flags::kFixed) return layout_f(job, value, edit.digits, edit.scale, 0);
+  return edit_g(job, value);
+}
+
+template std::int32_t edit_real(float, const RealEdit&, char*, std::int32_t*);
+template std::int32_t edit_real(double, const RealEdit&, char*, std::int32_t*);
+
+}  // namespace zandor
+
+namespace {
+
+template <class Real>
+std::int32_t convert_at(const Real* value, std::int32_t width, std::int32_t scale, std::int32_t digits,
+                        std::int32_t integer_limit, std::int32_t exponent_digits, std::int32_t flags,
+                        char* field, std::int32_t options) {
+  if (value == nullptr) return zandor::real_status::kInvalid;
+  Real copy;
+  std::memcpy(&copy, value, sizeof copy);  // compiled code may pass any address
+  return zandor::edit_real(copy, {width, scale, digits, integer_limit, exponent_digits, flags, options}, field);
+}
+
+}  // namespace
+
+int32_t cvt_ieee_s_to_text_ex(const float* value, int32_t width, int32_t scale, int32_t digits,
+                              int32_t integer_limit, int32_t exponent_digits, int32_t flags, char* field,
+                              int32_t /*value_size*/, int32_t options) {
+  return convert_at(value, width, scale, digits, integer_limit, exponent_digits, flags, field, options);
+}
+
+int32_t cvt_ieee_t_to_text_ex(const double* value, int32_t width, int32_t scale, int32_t digits,
+                              int32_t integer_limit, int32_t exponent_digits, int32_t flags, char* field,
+                              int32_t /*value_size*/, int32_t options) {
+  return convert_at(value, width, scale, digits, integer_limit, exponent_digits, flags, field, options);
+}
+
+int32_t cvt_ieee_s_to_text(const float* value, int32_t width, int32_t scale, int32_t digits,
+                           int32_t integer_limit, int32_t exponent_digits, int32_t flags, char* field) {
+  return cvt_ieee_s_to_text_ex(value, width, scale, digits, integer_limit, exponent_digits, flags, field, 4, 0);
+}
+
+int32_t cvt_ieee_t_to_text(const double* value, int32_t width, int32_t scale, int32_t digits,
+                           int32_t integer_limit, int32_t exponent_digits, int32_t flags, char* field) {
+  return cvt_ieee_t_to_text_ex(value, width, scale, digits, integer_limit, exponent_digits, flags, field, 4, 0);
+}
