@@ -27,7 +27,7 @@ struct Field {
   Kind kind = Kind::kNumber;
   bool negative = false;
   bool any_digit = false;  // the mantissa holds a digit character
-  std::uint64_t leading = 0;
+  std::uint64_t leading = 0;  // the first 19 significant digits
   std::int64_t significant = 0;
   bool truncated = false;  // a non-zero digit after the 19th
   std::int64_t exponent = 0;
@@ -110,42 +110,96 @@ std::int64_t parse_exponent(const char** position, const char* end, std::uint32_
   return negative ? -value : value;
 }
 
+// The significant digits of a mantissa: the first 19 in 'leading', the
+// rest only counted and noted when non-zero.
+struct Significand {
+  std::uint64_t leading = 0;
+  std::int64_t count = 0;
+  bool truncated = false;
+
+  void add(unsigned digit) {
+    if (count == 0 && digit == 0) return;  // a leading zero
+    if (count < kLeadingDigits) {
+      leading = leading * 10 + digit;
+    } else {
+      truncated |= digit != 0;
+    }
+    ++count;
+  }
+};
+
+// Eight characters at once (little-endian): all digits, and their value.
+std::uint64_t load_eight(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+bool eight_digits(std::uint64_t word) {
+  return ((word & 0xF0F0F0F0F0F0F0F0U) | (((word + 0x0606060606060606U) & 0xF0F0F0F0F0F0F0F0U) >> 4)) ==
+         0x3333333333333333U;
+}
+std::uint32_t value_of_eight(std::uint64_t word) {
+  word -= 0x3030303030303030U;
+  word = word * 10 + (word >> 8);  // pairs of digits
+  word = (((word & 0x000000FF000000FFU) * 0x000F424000000064U) +
+          (((word >> 16) & 0x000000FF000000FFU) * 0x0000271000000001U)) >>
+         32;
+  return static_cast<std::uint32_t>(word);
+}
+
 bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_t digits, std::uint32_t flags,
                  Field* field) {
   while (p < end && is_white(*p)) ++p;
-  if (p < end && (*p == '+' || *p == '-')) field->negative = *p++ == '-';
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  field->negative = negative;
 
   const char* first = p;
   while (first < end && is_skipped(*first, flags)) ++first;
   if (first < end && ((*first | 0x20) == 'i' || (*first | 0x20) == 'n')) return parse_special(first, end, flags, field);
 
-  field->mantissa_begin = p;
+  // Mantissa: runs of plain digits, separated by the point, blanks and
+  // skipped characters.
+  const char* mantissa_begin = p;
+  Significand significand;
+  bool any_digit = false;
   bool point = false;
   std::int64_t fraction = 0;  // digits after the point
-  for (; p < end; ++p) {
+  while (p < end) {
+    // A run of plain digits: leading zeros, eight digits at a time while
+    // they fit in 'leading', then one at a time.
+    const char* run = p;
+    if (significand.count == 0)
+      while (p < end && *p == '0') ++p;
+    for (std::uint64_t word = 0; significand.count <= kLeadingDigits - 8 && end - p >= 8 &&
+                                 eight_digits(word = load_eight(p));
+         p += 8) {
+      significand.leading = significand.leading * 100000000 + value_of_eight(word);
+      significand.count += 8;
+    }
+    for (unsigned digit = 0; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+      significand.add(digit);
+    if (p != run) {
+      any_digit = true;
+      if (point) fraction += p - run;
+    }
+    if (p == end) break;
     char c = *p;
-    unsigned digit = static_cast<unsigned char>(c) - '0';
-    if (digit <= 9) {
-      field->any_digit = true;
-    } else if (is_zero_blank(c, flags)) {
-      digit = 0;
-    } else if (c == '.' && !point) {
+    if (c == '.' && !point) {
       point = true;
-      continue;
-    } else if (is_skipped(c, flags)) {
-      continue;
-    } else {
+    } else if (is_zero_blank(c, flags)) {
+      significand.add(0);
+      fraction += point;
+    } else if (!is_skipped(c, flags)) {
       break;
     }
-    fraction += point;
-    if (field->significant == 0 && digit == 0) continue;
-    if (field->significant < kLeadingDigits) {
-      field->leading = field->leading * 10 + digit;
-    } else {
-      field->truncated |= digit != 0;
-    }
-    ++field->significant;
+    ++p;
   }
+  field->any_digit = any_digit;
+  field->leading = significand.leading;
+  field->significant = significand.count;
+  field->truncated = significand.truncated;
+  field->mantissa_begin = mantissa_begin;
   field->mantissa_end = p;
 
   std::int64_t exponent = 0;
@@ -155,7 +209,7 @@ bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_
     bool letter = c == 'e' || ((c == 'd' || c == 'q') && (flags & kOnlyLetterE) == 0);
     bool sign = (*p == '+' || *p == '-') && (flags & kNoSignExponent) == 0;
     if (letter || sign) {
-      if (!field->any_digit) return false;
+      if (!any_digit) return false;
       has_exponent = true;
       if (letter) {
         ++p;
