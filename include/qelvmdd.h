@@ -3,7 +3,6 @@
 #define QELVMDD_H
 
 #include "qelvmdd/export.h"
-#include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/runtime.h"
 #include "qelvmdd/transfer.h"
 #include "qelvmdd/cvt_integer.h"

@@ -8,6 +8,7 @@
 #define QELVMDD_CVT_INTEGER_H
 
 #include "qelvmdd/export.h"
+#include "qelvmdd/cvt_flags.h"
 
 /* Status values. */
 #define QELVMDD_CVT_SUCCESS 0
@@ -20,10 +21,6 @@
 #define QELVMDD_CVT_INPUT_OVERFLOW 8    /* the value does not fit the destination */
 
 /* Input flags, combined by OR. */
-#define QELVMDD_CVT_SKIP_TABS 0x1
-#define QELVMDD_CVT_SKIP_BLANKS 0x2        /* BN editing */
-#define QELVMDD_CVT_SKIP_UNDERSCORES 0x10
-#define QELVMDD_CVT_BLANKS_AS_ZEROS 0x40   /* BZ editing; wins over SKIP_BLANKS */
 #define QELVMDD_CVT_INTEGER_ACCEPTED 0x2000 /* allowed by the integer routines, no effect */
 
 /* Output flags: integer output takes 0 to 16, where 0x10 writes '+' before a

@@ -3,12 +3,9 @@
 #define QELVMDD_CVT_REAL_INPUT_H
 
 #include "qelvmdd/export.h"
+#include "qelvmdd/cvt_flags.h"
 
 /* Flags of cvt_text_to_ieee_s and cvt_text_to_ieee_t (bit values). */
-#define QELVMDD_CVT_SKIP_TABS 0x1u            /* tabs inside the number are skipped */
-#define QELVMDD_CVT_IGNORE_BLANKS 0x2u        /* blanks are ignored (BN), not zeros (BZ) */
-#define QELVMDD_CVT_SKIP_COMMAS 0x4u          /* commas inside the number are skipped */
-#define QELVMDD_CVT_SKIP_UNDERSCORES 0x10u    /* underscores are skipped */
 #define QELVMDD_CVT_SCALE_WITH_EXPONENT 0x400u /* the scale factor applies even with an exponent */
 #define QELVMDD_CVT_NO_SIGN_EXPONENT 0x800u   /* a sign after the digits does not start an exponent */
 #define QELVMDD_CVT_ONLY_LETTER_E 0x1000u     /* D and Q do not start an exponent */
