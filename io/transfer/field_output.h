@@ -1,0 +1,27 @@
+// Output field conversion: one item edited into a field of the record.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+#include "io/transfer/edit_descriptor.h"
+
+namespace zandor {
+
+struct Element;
+struct FormattedContext;
+struct LUB;
+
+namespace cond {
+constexpr ConditionCode kOutputConversion = warning(63);
+constexpr ConditionCode kInputConversion = severe(64);
+}  // namespace cond
+
+// Writes exactly edit.w characters at `field` (for a minimal-width edit, the
+// text without leading blanks, *written receiving its length).  Returns 0,
+// kOutputConversion (the field holds asterisks), kInputConversion for a
+// value the conversion refuses, or kTypeMismatch.
+ConditionCode output_field(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
+                           const Element& item, char* field, std::int32_t* written);
+
+}  // namespace zandor
