@@ -268,7 +268,7 @@ RealInputStatus convert(const char* text, std::int32_t length, std::int32_t scal
                                         (std::uint64_t{1} << (Format::kMantissaBits - 1));
 
   std::uint64_t bits = 0;
-  RealInputStatus status = RealInputStatus::kSuccess;
+  RealInputStatus status = RealInputStatus::kConverted;
   Field field;
   if (length < 0) {
     status = RealInputStatus::kNoCharacters;
@@ -311,12 +311,12 @@ RealInputStatus text_to_real(const char* text, std::int32_t length, std::int32_t
 
 int32_t cvt_text_to_ieee_s(const char* text, int32_t length, int32_t scale, int32_t digits, uint32_t flags,
                            float* result) {
-  return zandor::text_to_real(text, length, scale, digits, flags, result) == zandor::RealInputStatus::kSuccess ? 0
+  return zandor::text_to_real(text, length, scale, digits, flags, result) == zandor::RealInputStatus::kConverted ? 0
                                                                                                                : 1;
 }
 
 int32_t cvt_text_to_ieee_t(const char* text, int32_t length, int32_t scale, int32_t digits, uint32_t flags,
                            double* result) {
-  return zandor::text_to_real(text, length, scale, digits, flags, result) == zandor::RealInputStatus::kSuccess ? 0
+  return zandor::text_to_real(text, length, scale, digits, flags, result) == zandor::RealInputStatus::kConverted ? 0
                                                                                                                : 1;
 }

@@ -19,7 +19,7 @@ namespace zandor {
 
 // Converter statuses.
 enum class RealInputStatus : std::int32_t {
-  kSuccess = 0,
+  kConverted = 0,
   kInvalid = 3,       // invalid character, trailing characters or no valid number
   kNoCharacters = 6,  // negative length
   kOverflow = 8,      // the result is infinity

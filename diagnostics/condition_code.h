@@ -33,6 +33,7 @@ constexpr ConditionCode kSuccess = 0;
 
 // Conditions that the run-time environment itself raises.
 namespace cond {
+constexpr ConditionCode kNotImplemented = severe(2);
 constexpr ConditionCode kInternalConsistency = severe(8);
 constexpr ConditionCode kRecursiveIo = severe(40);
 constexpr ConditionCode kInsufficientMemory = severe(41);

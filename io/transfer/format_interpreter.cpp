@@ -118,6 +118,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
         // before the next format end, or the format loops forever.
         context.level = 0;
         context.position = context.reversion;
+        context.pass_without_data = !(context.flags & ctx::kDataSeen);
         context.flags &= ~ctx::kDataSeen;
         *action = FormatAction::kFormatEnd;
         return kSuccess;

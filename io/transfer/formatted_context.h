@@ -47,6 +47,7 @@ struct FormattedContext {
   std::uint32_t flags = 0;
   std::int32_t virtual_blanks = 0;  // input past the record end under padding
   std::int64_t size_count = 0;      // characters transferred, for SIZE=
+  bool pass_without_data = false;   // the last pass through the format ran no data descriptor
   bool record_has_content = false;
   bool end_of_record = false;       // a non-advancing read reached the record end
 };

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "io/transfer/formatted_transfer.h"
+
 namespace zandor {
 
 namespace {
@@ -12,8 +14,12 @@ ConditionCode no_finish(LUB&) { return cond::kNotImplemented; }
 
 constexpr TransferKind kNotBuilt = {not_built, no_element, nullptr, no_finish};
 
-// The kinds that are built register here.
-const TransferKind* built_in_kind(TransferKindId) { return &kNotBuilt; }
+const TransferKind* built_in_kind(TransferKindId id) {
+  switch (id) {
+    case TransferKindId::kFormatted: return &formatted_transfer();
+    default: return &kNotBuilt;
+  }
+}
 
 std::atomic<const TransferKind*> installed[kTransferKindCount] = {};
 

@@ -47,8 +47,4 @@ const TransferKind& transfer_kind(TransferKindId id);
 // null restores the built-in one.  Returns the previous kind.
 const TransferKind* install_transfer_kind(TransferKindId id, const TransferKind* kind);
 
-namespace cond {
-constexpr ConditionCode kNotImplemented = severe(2);
-}  // namespace cond
-
 }  // namespace zandor

@@ -1,0 +1,36 @@
+// The records of a formatted statement: where the next record comes from
+// and where a finished one goes, for internal files, sequential and direct
+// access.  Positions are the LUB's record pointers: record_data is the first
+// character of the record, current the next one, record_limit the end of the
+// room (output) or of the data read (input), high_water the furthest
+// character written.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+
+namespace zandor {
+
+struct LUB;
+
+namespace cond {
+constexpr ConditionCode kTooManyRecords = severe(27);
+constexpr ConditionCode kEndOfFileDuringRead = severe(24);
+constexpr ConditionCode kRecordOverflow = severe(66);
+}  // namespace cond
+
+// The first record of the statement.
+ConditionCode begin_records(LUB& lub, bool reading);
+// "/" and format reversion: the next record.
+ConditionCode next_output_record(LUB& lub);
+ConditionCode next_input_record(LUB& lub);
+// The end of the statement: the last record written (output), the position
+// after the record (input).
+ConditionCode end_output_records(LUB& lub);
+ConditionCode end_input_records(LUB& lub);
+// Makes the current output record hold `length` characters from its start;
+// kRecordOverflow when it cannot grow that far.
+ConditionCode output_room(LUB& lub, std::int64_t length);
+
+}  // namespace zandor

@@ -1,0 +1,291 @@
+// The formatted transfer kind: walks the format against the items, editing
+// each item into (or out of) the current record.
+#include "io/transfer/formatted_transfer.h"
+
+#include <cstring>
+
+#include "io/transfer/edit_descriptor.h"
+#include "io/transfer/field_input.h"
+#include "io/transfer/field_output.h"
+#include "io/transfer/format_codes.h"
+#include "io/transfer/format_compiler.h"
+#include "io/transfer/format_interpreter.h"
+#include "io/transfer/formatted_context.h"
+#include "io/transfer/formatted_records.h"
+#include "io/transfer/item_value.h"
+#include "io/units/file_share.h"
+#include "io/units/lub.h"
+
+namespace zandor {
+
+namespace {
+
+constexpr ConditionCode kInfiniteLoop = severe(60);
+constexpr ConditionCode kTooMuchData = severe(67);
+constexpr ConditionCode kEndOfRecord = severe(268);
+
+// Scratch for minimal-width fields and padded input fields.
+constexpr std::int32_t kScratchSize = 1024;
+
+FormattedContext& context_of(LUB& lub) { return *lub.formatted_context; }
+
+std::int64_t offset(const LUB& lub) { return lub.current - lub.record_data; }
+
+// ---- output -----------------------------------------------------------------
+
+// Blanks the part of the record between what was written and the position,
+// left there by X, TR or T.
+void fill_gap(LUB& lub) {
+  char* written = lub.high_water != nullptr ? lub.high_water : lub.record_data;
+  if (lub.current > written) std::memset(written, ' ', static_cast<std::size_t>(lub.current - written));
+}
+
+// Puts `length` characters at the position and moves past them.
+ConditionCode put_text(LUB& lub, const char* text, std::int32_t length) {
+  if (ConditionCode failure = output_room(lub, offset(lub) + length)) return failure;
+  fill_gap(lub);
+  std::memcpy(lub.current, text, static_cast<std::size_t>(length));
+  lub.current += length;
+  if (lub.high_water == nullptr || lub.current > lub.high_water) lub.high_water = lub.current;
+  context_of(lub).record_has_content = true;
+  return kSuccess;
+}
+
+ConditionCode move_position(LUB& lub, bool reading) {
+  FormattedContext& context = context_of(lub);
+  std::int64_t target = position_move(context, offset(lub));
+  if (!reading) {
+    if (ConditionCode failure = output_room(lub, target)) {
+      // Internal and fixed records keep their size: the position stays at
+      // the end, and the next field there overflows.
+      if (failure != cond::kRecordOverflow) return failure;
+      target = lub.record_limit - lub.record_data;
+    }
+  } else {
+    std::int64_t end = lub.record_limit - lub.record_data;
+    context.virtual_blanks = target > end ? static_cast<std::int32_t>(target - end) : 0;
+    if (target > end) target = end;
+  }
+  lub.current = lub.record_data + target;
+  return kSuccess;
+}
+
+ConditionCode output_item(LUB& lub, const Element& item) {
+  FormattedContext& context = context_of(lub);
+  FieldEdit edit;
+  if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
+    return failure;
+  if (--context.repeat == 0) context.data_pending = false;
+
+  ConditionCode converted;
+  std::int32_t written = 0;
+  if (edit.minimal) {
+    char scratch[kScratchSize];
+    if (minimal_scratch_width(edit, item.length) > kScratchSize) return cond::kTypeMismatch;
+    converted = output_field(lub, context, edit, item, scratch, &written);
+    if (converted == kSuccess || converted == cond::kOutputConversion) {
+      if (ConditionCode failure = put_text(lub, scratch, written)) return failure;
+    }
+  } else {
+    if (ConditionCode failure = output_room(lub, offset(lub) + edit.w)) return failure;
+    fill_gap(lub);
+    converted = output_field(lub, context, edit, item, lub.current, &written);
+    lub.current += written;
+    if (lub.high_water == nullptr || lub.current > lub.high_water) lub.high_water = lub.current;
+    context.record_has_content = true;
+  }
+  if (converted == cond::kOutputConversion) {
+    if (!(lub.attr2 & attr2::kSuppressConversionErrors)) lub.statement_state.deferred = converted;
+    return kSuccess;
+  }
+  return converted;
+}
+
+// ---- input ------------------------------------------------------------------
+
+// Reads a field of up to `width` characters at the position: a comma ends a
+// non-A field early; a record that ends first is padded or refused as the
+// unit's PAD= and semantics say.
+ConditionCode read_field(LUB& lub, const FieldEdit& edit, char* scratch, const char** field,
+                         std::int32_t* length, std::int32_t* consumed) {
+  FormattedContext& context = context_of(lub);
+  std::int64_t available = lub.record_limit - lub.current;
+  if (available < 0) available = 0;
+  std::int32_t width = edit.w;
+  std::int32_t take = static_cast<std::int32_t>(available < width ? available : width);
+  if (context.virtual_blanks > 0) take = 0;  // positioned past the record end
+  bool ended_by_comma = false;
+  if (edit.family != Family::kA) {
+    const void* comma = std::memchr(lub.current, ',', static_cast<std::size_t>(take));
+    if (comma != nullptr) {
+      take = static_cast<std::int32_t>(static_cast<const char*>(comma) - lub.current);
+      ended_by_comma = true;
+    }
+  }
+  *consumed = take + (ended_by_comma ? 1 : 0);
+  *field = lub.current;
+  *length = take;
+  if (ended_by_comma || take == width) return kSuccess;
+
+  bool pad = lub.unit == kInternalFileUnit || (lub.attr2 & attr2::kPadYes);
+  bool standard = lub.attr2 & attr2::kStandardSemantics;
+  if (lub.statement_state.non_advancing) context.end_of_record = true;
+  if (pad) {
+    if (width > kScratchSize) width = kScratchSize;
+    std::memcpy(scratch, lub.current, static_cast<std::size_t>(take));
+    std::memset(scratch + take, ' ', static_cast<std::size_t>(width - take));
+    *field = scratch;
+    *length = width;
+    return kSuccess;
+  }
+  if (standard) return lub.statement_state.non_advancing ? kEndOfRecord : kTooMuchData;
+  return kSuccess;  // the short field as it is
+}
+
+ConditionCode input_item(LUB& lub, const Element& item) {
+  FormattedContext& context = context_of(lub);
+  FieldEdit edit;
+  if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
+    return failure;
+  if (--context.repeat == 0) context.data_pending = false;
+  char scratch[kScratchSize];
+  const char* field = nullptr;
+  std::int32_t length = 0, consumed = 0;
+  if (ConditionCode failure = read_field(lub, edit, scratch, &field, &length, &consumed)) return failure;
+  context.size_count += consumed;
+  ConditionCode converted = input_field(context, edit, field, length, item);
+  std::int64_t advance = consumed;
+  bool a_without_width = context.element.code == element::kA;
+  if (a_without_width && !(lub.attr2 & attr2::kStandardSemantics) && consumed < edit.w) advance = item.length;
+  std::int64_t room = lub.record_limit - lub.current;
+  lub.current += advance < room ? advance : (room > 0 ? room : 0);
+  return converted;
+}
+
+// The remaining characters of the record, for Q.
+ConditionCode store_remaining(LUB& lub, const Element& item) {
+  if (!item_type::is_integer(item.type) && !item_type::is_logical(item.type)) return cond::kTypeMismatch;
+  std::int64_t remaining = lub.record_limit - lub.current;
+  store_integer(item.address, item.type, remaining > 0 ? remaining : 0);
+  return kSuccess;
+}
+
+// ---- the item loop ----------------------------------------------------------
+
+// Runs the format up to the next data descriptor, acting on the control and
+// record elements met on the way.  *consumed: the item was taken by Q.
+ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool* consumed) {
+  FormattedContext& context = context_of(lub);
+  *consumed = false;
+  for (;;) {
+    if (context.data_pending && context.repeat > 0) return kSuccess;
+    context.data_pending = false;
+    FormatAction action;
+    if (ConditionCode failure = interpreter_step(context, lub.statement, false, &action)) return failure;
+    ConditionCode result = kSuccess;
+    switch (action) {
+      case FormatAction::kData: return kSuccess;
+      case FormatAction::kQ:
+        *consumed = true;
+        return reading ? store_remaining(lub, item) : kSuccess;
+      case FormatAction::kLiteral:
+        if (reading) {
+          std::int64_t room = lub.record_limit - lub.current;
+          std::int64_t skip = context.element.length < room ? context.element.length : (room > 0 ? room : 0);
+          lub.current += skip;
+          context.size_count += context.element.length;
+        } else {
+          result = put_text(lub, context.element.text, context.element.length);
+        }
+        break;
+      case FormatAction::kSlash:
+        for (std::uint32_t n = 0; n < (context.element.r > 0 ? context.element.r : 1) && !result; ++n)
+          result = reading ? next_input_record(lub) : next_output_record(lub);
+        break;
+      case FormatAction::kColon: break;  // an item is here: go on
+      case FormatAction::kDollar:
+        if (!reading) lub.attr2 |= attr2::kNoAdvance;
+        break;
+      case FormatAction::kPosition: result = move_position(lub, reading); break;
+      case FormatAction::kFormatEnd:
+        if (context.pass_without_data) return kInfiniteLoop;
+        result = reading ? next_input_record(lub) : next_output_record(lub);
+        break;
+    }
+    if (result) return result;
+  }
+}
+
+// At the end of the I/O list: the elements that follow the last data
+// descriptor up to the next one, a colon or the format end still act.
+ConditionCode run_to_end(LUB& lub, bool reading) {
+  FormattedContext& context = context_of(lub);
+  if (context.data_pending && context.repeat > 0) return kSuccess;
+  for (;;) {
+    FormatAction action;
+    if (ConditionCode failure = interpreter_step(context, lub.statement, true, &action)) return failure;
+    ConditionCode result = kSuccess;
+    switch (action) {
+      case FormatAction::kData:
+      case FormatAction::kQ:
+      case FormatAction::kColon:
+      case FormatAction::kFormatEnd: return kSuccess;
+      case FormatAction::kLiteral:
+        if (!reading) result = put_text(lub, context.element.text, context.element.length);
+        break;
+      case FormatAction::kSlash:
+        for (std::uint32_t n = 0; n < (context.element.r > 0 ? context.element.r : 1) && !result; ++n)
+          result = reading ? next_input_record(lub) : next_output_record(lub);
+        break;
+      case FormatAction::kDollar:
+        if (!reading) lub.attr2 |= attr2::kNoAdvance;
+        break;
+      case FormatAction::kPosition: result = move_position(lub, reading); break;
+    }
+    if (result) return result;
+  }
+}
+
+ConditionCode formatted_start(LUB& lub, Direction direction) {
+  FormattedContext& context = context_of(lub);
+  const StatementState& state = lub.statement_state;
+  start_format(context, format_bytes(state.format), state.blanks_as_zeros);
+  if (state.owned_format != nullptr) context.flags |= ctx::kRunTimeFormat;
+  return begin_records(lub, direction == Direction::kRead);
+}
+
+ConditionCode formatted_element(LUB& lub, const Element& item, const ItemCursor&) {
+  bool reading = lub.statement_state.reading;
+  bool consumed = false;
+  if (ConditionCode failure = advance_to_data(lub, item, reading, &consumed)) return failure;
+  if (consumed) return kSuccess;
+  return reading ? input_item(lub, item) : output_item(lub, item);
+}
+
+// Stores the SIZE= count in the variable's own width.
+void store_size(LUB& lub) {
+  const StatementState& state = lub.statement_state;
+  if (state.size_variable == nullptr) return;
+  store_integer(static_cast<char*>(state.size_variable), state.size_type, context_of(lub).size_count);
+}
+
+ConditionCode formatted_finish(LUB& lub) {
+  bool reading = lub.statement_state.reading;
+  ConditionCode result = run_to_end(lub, reading);
+  if (reading) {
+    store_size(lub);
+    if (result) return result;
+    if (ConditionCode failure = end_input_records(lub)) return failure;
+    return context_of(lub).end_of_record && lub.statement_state.non_advancing ? kEndOfRecord : kSuccess;
+  }
+  if (result) return result;
+  return end_output_records(lub);
+}
+
+constexpr TransferKind kFormattedKind = {formatted_start, formatted_element, nullptr, formatted_finish};
+
+}  // namespace
+
+const TransferKind& formatted_transfer() { return kFormattedKind; }
+
+}  // namespace zandor
