@@ -23,6 +23,7 @@ constexpr FpBit kFpBits[] = {
     {0x10, 0x01, 0x0080}, // invalid masked
     {0x80000, 0x02, 0x0100},  // denormal operand masked
 };
+constexpr std::uint32_t kDenormalMasked = 0x80000;
 constexpr std::uint32_t kFlushToZero = 0x1000000;
 constexpr std::uint32_t kMxcsrFlushToZero = 0x8000;
 
@@ -57,7 +58,8 @@ void fp_load_control(std::uint32_t word, std::uint32_t mask) {
   std::uint16_t x87 = read_x87();
   std::uint32_t mxcsr = read_mxcsr();
   for (const FpBit& bit : kFpBits) {
-    if (!(mask & bit.win32)) continue;
+    // Like _controlfp, a load never changes the denormal-operand mask.
+    if (!(mask & bit.win32) || bit.win32 == kDenormalMasked) continue;
     if (word & bit.win32) {
       x87 = static_cast<std::uint16_t>(x87 | bit.x87);
       mxcsr |= bit.mxcsr;
