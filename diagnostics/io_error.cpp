@@ -1,35 +1,156 @@
 #include "diagnostics/io_error.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "diagnostics/last_error.h"
 #include "diagnostics/report.h"
+#include "host/host.h"
+#include "io/transfer/formatted_context.h"
+#include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "io/units/operation_codes.h"
+#include "io/units/record_output.h"
 #include "io/units/unit_table.h"
+#include "runtime/memory.h"
 
 namespace zandor {
 
 namespace {
 
-bool is_end_of_file(ConditionCode code) { return code == severe(24) || code == severe(613); }
-bool is_end_of_record(ConditionCode code) { return code == severe(268) || code == severe(758); }
+constexpr char kModuleName[] = "for_diags";
+constexpr char kUnknownName[] = "\"Unknown\"";
+constexpr std::size_t kNameSize = 4096;
+constexpr char kSystemErrorPrefix[] = "zandor";
+
+// End of file and end of record are never handed back by IOSTAT= alone.
+constexpr ConditionCode kEndOrEorCodes[] = {cond::kEndOfFileDuringRead, cond::kEndOfFileEncountered,
+                                            cond::kEndOfRecordDuringRead, cond::kEndOfRecordEncountered};
+constexpr ConditionCode kEndCodes[] = {cond::kEndOfFileDuringRead, cond::kTooManyRecords,
+                                       cond::kEndOfFileEncountered};
+constexpr ConditionCode kEorCodes[] = {cond::kEndOfRecordDuringRead, cond::kEndOfRecordEncountered};
+constexpr std::int32_t kIostatEnd = -1;
+constexpr std::int32_t kIostatEor = -2;
+
+// The console units whose open line is ended before a report, in order.
+constexpr std::int32_t kConsoleUnits[] = {6, -2, 0, -1};
+
+std::atomic<UnitCloser> unit_closer{nullptr};
+
+template <std::size_t N>
+bool listed(ConditionCode code, const ConditionCode (&codes)[N]) {
+  return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+void copy_file_name(const LUB& lub, char (&name)[kNameSize]) {
+  if (lub.file_name == nullptr || lub.name_length == 0) {
+    std::memcpy(name, kUnknownName, sizeof kUnknownName);
+    return;
+  }
+  std::size_t length = std::min<std::size_t>(lub.name_length, kNameSize - 1);
+  std::memcpy(name, lub.file_name, length);
+  name[length] = '\0';
+}
+
+// A line that a console unit left open on standard error is ended before
+// the report, so that the message starts a line of its own.  The unit of the
+// error is held already; the others are taken one at a time.
+void end_console_line(LUB& own) {
+  static const char kLineFeed = '\n';
+  for (std::int32_t unit : kConsoleUnits) {
+    LUB* lub = &own;
+    bool taken = unit != own.unit;
+    if (taken && begin_statement(unit, op::kInquire, nullptr, &lub) != kSuccess) continue;
+    FileShare* share = lub->file_share;
+    bool owed = (lub->attr1 & attr1::kConnected) && share != nullptr &&
+                (share->line_open_after_cr || share->line_open_without_cr) &&
+                lub->handle == host::standard_handle(host::StandardHandle::kError);
+    if (owed) {
+      if (write_bytes(lub, &kLineFeed, 1) < 0) report_system_error(kSystemErrorPrefix, host::last_error());
+      share->line_open_after_cr = false;
+      share->line_open_without_cr = false;
+    }
+    if (taken) end_statement(*lub);
+    if (owed) return;
+  }
+}
+
+// Frees what a failed connection set up and leaves the unit not connected;
+// the unit number and the statement stay.
+void undo_connection(LUB& lub) {
+  if (lub.own_formatted_context != nullptr) {
+    lub.own_formatted_context->~FormattedContext();
+    release(lub.own_formatted_context);
+  }
+  release(lub.buffer_start);
+  release(lub.file_name);
+  if (lub.handle != 0 && lub.handle != host::kInvalidHandle) host::file_close(lub.handle);
+  detach_file_share(lub);
+  std::int32_t unit = lub.unit;
+  IoStatementBlock* statement = lub.statement;
+  static_cast<LubFields&>(lub) = LubFields{};
+  lub.unit = unit;
+  lub.statement = statement;
+}
+
+void apply_kind(IoErrorKind kind, LUB& lub) {
+  switch (kind) {
+    case IoErrorKind::kNone: return;
+    case IoErrorKind::kEndStatement: end_statement(lub); return;
+    case IoErrorKind::kUndoConnection:
+      undo_connection(lub);
+      end_statement(lub);
+      return;
+    case IoErrorKind::kCloseUnit:
+      if (UnitCloser closer = unit_closer.load()) closer(lub);
+      else end_statement(lub);
+      return;
+  }
+  signal_condition(cond::kInternalConsistency, 2, kModuleName, __LINE__);
+}
 
 }  // namespace
 
-std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB* lub) {
-  std::int32_t unit = lub != nullptr ? lub->unit : 0;
-  const char* name = lub != nullptr && lub->file_name != nullptr ? lub->file_name : "\"Unknown\"";
-  std::uint32_t attr1 = lub != nullptr ? lub->attr1 : 0;
-  std::uint32_t attr2 = lub != nullptr ? lub->attr2 : 0;
-  std::int32_t result = static_cast<std::int16_t>(number_of(iostat_code));
-  bool reported = false;
-  if ((attr1 & attr1::kErrOrIostat) && !is_end_of_file(code) && !is_end_of_record(code)) {
-  } else if ((attr1 & attr1::kEndSpecifier) && (is_end_of_file(code) || code == severe(27))) {
-    result = -1;
-  } else if ((attr2 & attr2::kEorSpecifier) && is_end_of_record(code)) {
-    result = -2;
-  } else {
-    reported = true;
+void set_unit_closer(UnitCloser closer) { unit_closer.store(closer); }
+
+std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB& lub) {
+  // The unit may be gone after the kind is applied: keep what the message needs.
+  char name[kNameSize];
+  copy_file_name(lub, name);
+  std::int32_t unit = lub.unit;
+
+  if (lub.formatted() && code != cond::kOutputConversion && lub.file_share != nullptr) {
+    lub.file_share->record_pending = false;  // a held record is given up
+    lub.file_share->read_pending = false;
   }
-  if (lub != nullptr && kind == IoErrorKind::kEndStatement) end_statement(*lub);
-  if (reported) signal_condition(code, 2, unit, name);
+  store_last_error(iostat_code, lub.last_system_error, unit);
+
+  std::int32_t result = static_cast<std::int16_t>(iostat_code & 0xFFFFU);
+  bool handed_back = ((lub.attr1 & attr1::kErrOrIostat) && !listed(code, kEndOrEorCodes)) ||
+                     (code == cond::kOutputConversion && (lub.attr2 & attr2::kSuppressConversionErrors));
+  bool end_or_eor = false;
+  if (!handed_back) {
+    if ((lub.attr1 & attr1::kEndSpecifier) && listed(code, kEndCodes)) {
+      result = kIostatEnd;
+      end_or_eor = true;
+    } else if ((lub.attr2 & attr2::kEorSpecifier) && listed(code, kEorCodes)) {
+      result = kIostatEor;
+      end_or_eor = true;
+    }
+  }
+  if (end_or_eor && !(!(lub.attr1 & attr1::kEndfileMark) && (lub.attr1 & attr1::kUnitDefault7)))
+    lub.attr1 |= attr1::kEndTaken;
+  std::uint32_t system_error = lub.last_system_error;
+  lub.last_system_error = 0;
+
+  bool reported = !handed_back && !end_or_eor;
+  if (reported) {
+    end_console_line(lub);
+    if (system_error != 0) report_system_error(kSystemErrorPrefix, system_error);
+  }
+  apply_kind(kind, lub);
+  if (reported) signal_unit_condition(code, unit, name);
   return result;
 }
 

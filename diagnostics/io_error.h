@@ -1,5 +1,6 @@
-// Raise I/O error: hands a condition of an I/O statement back to the program
-// (IOSTAT=, ERR=, END=, EOR=) or reports it, and deals with the unit.
+// Raise I/O error: the end of every I/O statement that meets a condition.
+// The condition goes back to the program (IOSTAT=, ERR=, END=, EOR=) or is
+// reported; either way the unit is dealt with as the kind says.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,34 @@ namespace zandor {
 struct LUB;
 
 enum class IoErrorKind : std::int32_t {
-  kNone = 0,            // the caller already released the unit
-  kEndStatement = 1,    // end the statement on the unit
-  kUndoConnection = 2,  // undo a failed connection, then end the statement
-  kCloseUnit = 3,       // close the unit
+  kNone = 0,             // the caller has already released the unit
+  kEndStatement = 1,     // end the statement on the unit
+  kUndoConnection = 2,   // free what a failed connection set up, then end the statement
+  kCloseUnit = 3,        // close the unit with the default disposition
 };
 
-// Returns the IOSTAT value: the number of `iostat_code`, -1 (end of file
-// under END=) or -2 (end of record under EOR=); a reported severe condition
-// does not return.
-std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB* lub);
+// Conditions the record and unit layers raise.
+namespace cond {
+constexpr ConditionCode kEndOfFileDuringRead = severe(24);
+constexpr ConditionCode kTooManyRecords = severe(27);
+constexpr ConditionCode kErrorDuringWrite = severe(38);
+constexpr ConditionCode kOutputConversion = warning(63);
+constexpr ConditionCode kOutputOverflowsRecord = severe(66);
+constexpr ConditionCode kEndOfRecordDuringRead = severe(268);
+constexpr ConditionCode kEndOfFileEncountered = severe(613);
+constexpr ConditionCode kEndOfRecordEncountered = severe(758);
+}  // namespace cond
+
+// Raises `code` on the unit the calling thread holds.  Returns the IOSTAT
+// value for compiled code: the IOSTAT code as a signed 16-bit number, -1
+// (end of file taken by END=) or -2 (end of record taken by EOR=).  A
+// reported severe condition ends the program.  Records the last-error record
+// of the thread in every case.
+std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB& lub);
+
+// Closing a unit belongs to CLOSE, which installs its close routine here;
+// until then kind kCloseUnit only ends the statement.
+using UnitCloser = void (*)(LUB& lub);
+void set_unit_closer(UnitCloser closer);
 
 }  // namespace zandor

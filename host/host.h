@@ -70,9 +70,15 @@ char* command_line_copy();
 void process_arguments(int* count, char*** vector);
 
 // Win32-style last error of the calling thread, and the errno behind it.
+constexpr std::uint32_t kInvalidParameter = 87;
 std::uint32_t last_error();
 void set_last_error(std::uint32_t error);
 int last_errno();
+
+// The system's text for a Win32 error number (FormatMessage), without a line
+// end, NUL-terminated and cut to `size`.  False for a number the host has no
+// text for.
+bool system_error_text(std::uint32_t error, char* text, std::size_t size);
 
 void set_error_mode(std::uint32_t mode);
 std::uint32_t error_mode();
@@ -94,6 +100,10 @@ namespace zandor::host {
 
 // Ends the process at once with `status` (no further clean-up).
 [[noreturn]] void process_exit(std::uint32_t status);
+// Ends the process abnormally, leaving a dump where the system makes one.
+[[noreturn]] void process_abort();
+// Breaks into a debugger (DebugBreak); without one the process ends.
+void debug_break();
 
 }  // namespace zandor::host
 
@@ -129,7 +139,8 @@ bool file_open(const FileOpenRequest& request, Handle* handle);
 
 // Reads up to `size` bytes; *got is 0 at end of file.
 bool file_read(Handle handle, void* data, std::size_t size, std::size_t* got);
-// Writes all `size` bytes, continuing partial writes.
+// Writes all `size` bytes, continuing partial writes; a call that writes
+// nothing fails.
 bool file_write(Handle handle, const void* data, std::size_t size);
 
 enum class SeekFrom { kStart, kCurrent, kEnd };
@@ -139,5 +150,11 @@ bool file_truncate(Handle handle);
 bool file_flush(Handle handle);
 bool file_close(Handle handle);
 bool file_delete(const char* path);
+
+// Appends `size` bytes to the named file, creating it (fopen mode "a").
+bool file_append(const char* path, const void* data, std::size_t size);
+// Reopens standard error on the named file for appending (freopen mode "a");
+// the standard-error handle stays the same.
+bool reopen_standard_error(const char* path);
 
 }  // namespace zandor::host

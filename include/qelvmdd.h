@@ -2,6 +2,7 @@
 #ifndef QELVMDD_H
 #define QELVMDD_H
 
+#include "qelvmdd/diagnostics.h"
 #include "qelvmdd/export.h"
 #include "qelvmdd/runtime.h"
 #include "qelvmdd/transfer.h"

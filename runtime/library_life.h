@@ -21,5 +21,8 @@ std::atomic<std::uint32_t>& exit_status_word();
 using ProcessEnder = void (*)(std::uint32_t status);
 void set_process_ender(ProcessEnder ender);
 [[noreturn]] void end_process(std::uint32_t status);
+// The same, but the process ends abnormally after the exit handler (leaving
+// a dump), as a severe report does when a dump is asked for.
+[[noreturn]] void abort_process(std::uint32_t status);
 
 }  // namespace zandor::runtime

@@ -62,6 +62,11 @@ void end_process(std::uint32_t status) {
   host::process_exit(status);
 }
 
+void abort_process(std::uint32_t status) {
+  if (ProcessEnder ender = process_ender.load()) ender(status);
+  host::process_abort();
+}
+
 void process_attach() { for_rtl_init_(nullptr, nullptr); }
 
 void process_detach() {

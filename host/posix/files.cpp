@@ -86,6 +86,10 @@ bool file_write(Handle handle, const void* data, std::size_t size) {
       if (errno == EINTR) continue;
       return fail();
     }
+    if (n == 0) {
+      fail_with_errno(EIO);
+      return false;
+    }
     next += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -119,6 +123,40 @@ bool file_close(Handle handle) {
 
 bool file_delete(const char* path) {
   if (unlink(path) != 0) return fail();
+  return succeed();
+}
+
+namespace {
+int open_for_append(const char* path) {
+  int fd;
+  do {
+    fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+}  // namespace
+
+bool file_append(const char* path, const void* data, std::size_t size) {
+  int fd = open_for_append(path);
+  if (fd < 0) return fail();
+  // The thread's last error is file_write's; close leaves it alone.
+  bool written = file_write(fd, data, size);
+  close(fd);
+  return written;
+}
+
+bool reopen_standard_error(const char* path) {
+  int fd = open_for_append(path);
+  if (fd < 0) return fail();
+  if (fd != STDERR_FILENO) {
+    bool moved = dup2(fd, STDERR_FILENO) >= 0;
+    int saved = errno;
+    close(fd);
+    if (!moved) {
+      fail_with_errno(saved);
+      return false;
+    }
+  }
   return succeed();
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,27 +92,43 @@ void fail_with_errno(int error_number) {
   thread_last_error = win32_error_from_errno(error_number);
 }
 
+namespace {
+
+// errno values and the Win32 error numbers that stand for them.  Where several
+// errno values share a number, the first row gives that number's text.
+struct ErrorPair {
+  int error_number;
+  std::uint32_t win32;
+};
+constexpr ErrorPair kErrorPairs[] = {
+    {ENOENT, 2},   {ENOTDIR, 3},       {EMFILE, 4},     {ENFILE, 4},       {EACCES, 5},
+    {EPERM, 5},    {EISDIR, 5},        {EBADF, 6},      {ENOMEM, 8},       {EROFS, 19},
+    {ENXIO, 21},   {ENODEV, 21},       {EAGAIN, 32},    {EEXIST, 80},      {EINVAL, 87},
+    {EPIPE, 109},  {ENOSPC, 112},      {ENAMETOOLONG, 206}, {EINPROGRESS, 997}, {EIO, 1117},
+};
+// A device attached to the system is not functioning: any errno not listed.
+constexpr std::uint32_t kOtherError = 31;
+
+}  // namespace
+
 std::uint32_t win32_error_from_errno(int error_number) {
-  switch (error_number) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EROFS: return 19;
-    case EAGAIN: return 32;
-    case ENOSPC: return 112;
-    case EEXIST: return 80;
-    case EINVAL: return 87;
-    case ENAMETOOLONG: return 206;
-    case EINPROGRESS: return 997;
-    case ENXIO: case ENODEV: return 21;
-    case EIO: return 1117;
-    case EPIPE: return 109;
-    default: return 31;  // a device attached to the system is not functioning
+  if (error_number == 0) return 0;
+  for (const ErrorPair& pair : kErrorPairs)
+    if (pair.error_number == error_number) return pair.win32;
+  return kOtherError;
+}
+
+bool system_error_text(std::uint32_t error, char* text, std::size_t size) {
+  if (size == 0) return false;
+  for (const ErrorPair& pair : kErrorPairs) {
+    if (pair.win32 != error) continue;
+    char work[256];
+    // The GNU strerror_r may return a static text instead of filling work.
+    const char* found = strerror_r(pair.error_number, work, sizeof work);
+    std::snprintf(text, size, "%s", found);
+    return true;
   }
+  return false;
 }
 
 void set_error_mode(std::uint32_t mode) { process_error_mode.store(mode); }
@@ -122,5 +139,11 @@ std::uint32_t error_mode() { return process_error_mode.load(); }
 namespace zandor::host {
 
 void process_exit(std::uint32_t status) { _exit(static_cast<int>(status)); }
+
+void process_abort() { std::abort(); }
+
+// The host has no software exceptions: a breakpoint trap stops under a
+// debugger and ends the process otherwise, as the break does on Win32.
+void debug_break() { raise(SIGTRAP); }
 
 }  // namespace zandor::host

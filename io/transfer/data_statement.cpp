@@ -53,7 +53,7 @@ void release_statement_resources(LUB& lub) {
 
 std::int32_t fail_statement(LUB& lub, ConditionCode code, ConditionCode iostat_code) {
   release_statement_resources(lub);
-  return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, &lub);
+  return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, lub);
 }
 
 std::int32_t fail_statement(LUB& lub, ConditionCode code) { return fail_statement(lub, code, code); }
@@ -184,7 +184,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
     how.reading = rule.direction == Direction::kRead;
     how.formatted = !unformatted;
     if (ConditionCode failure = open_implicitly(lub, how))
-      return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, &lub);
+      return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, lub);
   }
 
   ConditionCode message = kSuccess, iostat = kSuccess;
@@ -252,7 +252,7 @@ std::int32_t finish_statement(LUB& lub) {
   // A deferred condition is reported (or handed back) with the unit still
   // held; the I/O error path then releases it.
   if (state.deferred != kSuccess)
-    return raise_io_error(IoErrorKind::kEndStatement, state.deferred, state.deferred, &lub);
+    return raise_io_error(IoErrorKind::kEndStatement, state.deferred, state.deferred, lub);
   lub.attr1 &= ~(attr1::kErrOrIostat | attr1::kEndSpecifier);
   lub.attr2 &= ~(attr2::kEorSpecifier | attr2::kSuppressConversionErrors);
   end_statement(lub);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
+#include "diagnostics/io_error.h"
 #include "io/transfer/edit_descriptor.h"
 
 namespace zandor {
@@ -13,7 +14,6 @@ struct FormattedContext;
 struct LUB;
 
 namespace cond {
-constexpr ConditionCode kOutputConversion = warning(63);
 constexpr ConditionCode kInputConversion = severe(64);
 }  // namespace cond
 

@@ -81,7 +81,7 @@ ConditionCode end_input_records(LUB& lub) {
 
 ConditionCode output_room(LUB& lub, std::int64_t length) {
   if (lub.record_data + length <= lub.record_limit) return kSuccess;
-  return cond::kRecordOverflow;  // internal records never grow
+  return cond::kOutputOverflowsRecord;  // internal records never grow
 }
 
 }  // namespace zandor

@@ -9,16 +9,11 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
+#include "diagnostics/io_error.h"
 
 namespace zandor {
 
 struct LUB;
-
-namespace cond {
-constexpr ConditionCode kTooManyRecords = severe(27);
-constexpr ConditionCode kEndOfFileDuringRead = severe(24);
-constexpr ConditionCode kRecordOverflow = severe(66);
-}  // namespace cond
 
 // The first record of the statement.
 ConditionCode begin_records(LUB& lub, bool reading);
@@ -30,7 +25,7 @@ ConditionCode next_input_record(LUB& lub);
 ConditionCode end_output_records(LUB& lub);
 ConditionCode end_input_records(LUB& lub);
 // Makes the current output record hold `length` characters from its start;
-// kRecordOverflow when it cannot grow that far.
+// kOutputOverflowsRecord when it cannot grow that far.
 ConditionCode output_room(LUB& lub, std::int64_t length);
 
 }  // namespace zandor

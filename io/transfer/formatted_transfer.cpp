@@ -58,7 +58,7 @@ ConditionCode move_position(LUB& lub, bool reading) {
     if (ConditionCode failure = output_room(lub, target)) {
       // Internal and fixed records keep their size: the position stays at
       // the end, and the next field there overflows.
-      if (failure != cond::kRecordOverflow) return failure;
+      if (failure != cond::kOutputOverflowsRecord) return failure;
       target = lub.record_limit - lub.record_data;
     }
   } else {

@@ -70,14 +70,10 @@ constexpr std::int64_t kRecordNumberUnknown = -2147483648LL;
 constexpr std::int32_t kInternalFileUnit = -5;
 constexpr std::uint32_t kLubDiscarded = 0x80000000U;
 
-struct LUB {
-  LockRecord lock;  // the unit's own lock, units 100 and up
-  LUB* chain = nullptr;
-  // Units 100 and up: threads waiting for the unit's lock outside its slot,
-  // plus kLubDiscarded once the LUB has left the table (the last waiter to
-  // let go then frees it).
-  std::atomic<std::uint32_t> pins{0};
-
+// Everything a LUB holds apart from its place in the table: the connection,
+// the record buffer and the statement in progress.  Undoing a failed
+// connection resets these (keeping the unit number and the statement).
+struct LubFields {
   // Record buffer and positions in it.
   char* buffer_start = nullptr;
   char* current = nullptr;
@@ -120,7 +116,23 @@ struct LUB {
   std::uint32_t attr3 = 0;
   std::uint32_t attr4 = 0;
 
+  // Input read from the file beyond the current record and not yet consumed
+  // (kept by record input; given back before a WRITE).
+  std::int32_t read_ahead_count = 0;
+  // Parts of the current unformatted record already written (unformatted
+  // transfer); a part after the first carries a negative trailing length.
+  std::int32_t record_parts_written = 0;
+
   StatementState statement_state;
+};
+
+struct LUB : LubFields {
+  LockRecord lock;  // the unit's own lock, units 100 and up
+  LUB* chain = nullptr;
+  // Units 100 and up: threads waiting for the unit's lock outside its slot,
+  // plus kLubDiscarded once the LUB has left the table (the last waiter to
+  // let go then frees it).
+  std::atomic<std::uint32_t> pins{0};
 
   bool formatted() const;
 };

@@ -83,4 +83,9 @@ constexpr std::uint32_t kDefaultCarriageControl = bit(21) | bit(22);
 constexpr std::uint32_t kStandardUnitClosed = bit(23);
 }  // namespace attr3
 
+// Attribute word 4: the unformatted transfer's record state.
+namespace attr4 {
+constexpr std::uint32_t kMorePartsFollow = bit(24);  // another part of this record follows
+}  // namespace attr4
+
 }  // namespace zandor

@@ -1,9 +1,12 @@
 // Prepare for operation: what every statement does first on an existing unit.
+#include "diagnostics/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "io/units/carriage_control.h"
 #include "io/units/operation_codes.h"
+#include "io/units/record_buffer.h"
 #include "io/units/record_output.h"
 #include "io/units/unit_table.h"
 
@@ -17,23 +20,26 @@ void report_inconsistency(int line) {
   signal_condition(cond::kInternalConsistency, 2, kModuleName, line);
 }
 
-// Offset of the carriage-control character in a FORTRAN record: after the
-// translation prefix.
-constexpr int kCarriagePrefix = 5;
-
-// Writes out the record that the pending owner holds on the shared file.
+// Writes out the record that the pending owner holds on the shared file.  A
+// failure is raised on the owner; the statement in progress is another
+// one, which fails with the same condition.
 ConditionCode write_held_record(FileShare& share) {
   LUB& owner = *share.pending_owner;
   if ((owner.attr2 & attr2::kNoAdvance) && owner.carriage_control == carriage_control::kFortran) {
-    char* record_start = owner.held_end != nullptr ? owner.held_end : owner.buffer_start;
-    char& control = record_start[kCarriagePrefix];
+    // The record stays open on its line: a blank becomes "$", "+" NUL.
+    char& control = record_start(owner)[kFortranPrefix];
     if (control == ' ') control = '$';
     else if (control == '+') control = '\0';
     owner.attr2 &= ~attr2::kNoAdvance;
   }
   ConditionCode written = write_formatted_record(owner);
   share.record_pending = false;
-  if (written) return written;
+  if (written) {
+    // The owner is not held by this thread: raising leaves its lock alone,
+    // and begin_statement ends the statement in progress.
+    raise_io_error(IoErrorKind::kNone, written, written, owner);
+    return written;
+  }
   ++owner.record_number;
   owner.attr2 &= ~attr2::kPositionAsis;
   return kSuccess;
