@@ -79,6 +79,15 @@ ConditionCode end_input_records(LUB& lub) {
   return cond::kNotImplemented;
 }
 
+ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {
+  if (ConditionCode failure = begin_records(lub, false)) return failure;
+  if (ConditionCode failure = output_room(lub, static_cast<std::int64_t>(length))) return failure;
+  std::memcpy(lub.current, text, length);
+  lub.current += length;
+  lub.high_water = lub.current;
+  return end_output_records(lub);
+}
+
 ConditionCode output_room(LUB& lub, std::int64_t length) {
   if (lub.record_data + length <= lub.record_limit) return kSuccess;
   return cond::kOutputOverflowsRecord;  // internal records never grow
