@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "qelvmdd/cvt_real_input.h"
+#include "tests/convert/real_input_fixture.h"
 #include "tests/convert/real_input_reference.h"
 
 namespace zandor {
@@ -109,17 +109,7 @@ std::string nudged_up(const std::string& text) {
   return mantissa + "0000000000000000000001" + text.substr(e);
 }
 
-// The sample is made with floating-point arithmetic on subnormals and NaN
-// patterns, which the traps that the library's start-up unmasks would stop;
-// the library's conversion itself uses integers only.
-class RealInputSample : public ::testing::Test {
- protected:
-  void SetUp() override { std::feholdexcept(&saved_); }
-  void TearDown() override { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
-};
+class RealInputSample : public MaskedFpTest {};
 
 // Random bit patterns of finite values.
 double random_double(std::mt19937_64& random) {

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "convert/real_input.h"
+#include "host/host.h"
 #include "qelvmdd/cvt_real_input.h"
+#include "runtime/fp_settings.h"
+#include "tests/convert/real_input_fixture.h"
 
 namespace zandor {
 namespace {
@@ -31,6 +34,8 @@ constexpr int kUnderflowStatus = 9;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr float kInfF = std::numeric_limits<float>::infinity();
+
+class RealInput : public MaskedFpTest {};
 
 struct Case {
   std::string text;
@@ -67,7 +72,7 @@ void check_both(const Case& c) {
   check<float>(c, static_cast<float>(c.value));
 }
 
-TEST(RealInput, ImpliedDecimalPointAndScaleFactor) {
+TEST_F(RealInput, ImpliedDecimalPointAndScaleFactor) {
   const Case cases[] = {
       {"1.5", 0, 0, 0, kOk, 1.5},
       {"15", 0, 1, 0, kOk, 1.5},
@@ -83,7 +88,7 @@ TEST(RealInput, ImpliedDecimalPointAndScaleFactor) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, ExponentForms) {
+TEST_F(RealInput, ExponentForms) {
   const Case cases[] = {
       {"1.0+5", 0, 0, 0, kOk, 100000.0},
       {"1.0-2", 0, 0, 0, kOk, 0.01},
@@ -119,7 +124,7 @@ TEST(RealInput, ExponentForms) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, BlanksTabsCommasUnderscores) {
+TEST_F(RealInput, BlanksTabsCommasUnderscores) {
   const Case cases[] = {
       {"1 5", 0, 0, 0, kOk, 105.0},  // blank as zero
       {"1 5", 0, 0, kBN, kOk, 15.0},
@@ -146,7 +151,7 @@ TEST(RealInput, BlanksTabsCommasUnderscores) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, SignsZerosAndInvalidFields) {
+TEST_F(RealInput, SignsZerosAndInvalidFields) {
   const Case cases[] = {
       {"", 0, 0, 0, kOk, 0.0},
       {"+", 0, 0, 0, kOk, 0.0},
@@ -170,7 +175,7 @@ TEST(RealInput, SignsZerosAndInvalidFields) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, InfinityAndNaN) {
+TEST_F(RealInput, InfinityAndNaN) {
   const Case cases[] = {
       {"  -infinity", 0, 0, 0, kOk, -kInf},
       {"inf", 0, 0, 0, kOk, kInf},
@@ -200,7 +205,7 @@ TEST(RealInput, InfinityAndNaN) {
   }
 }
 
-TEST(RealInput, NegativeLengthStoresZero) {
+TEST_F(RealInput, NegativeLengthStoresZero) {
   float single = 1;
   double real = 1;
   EXPECT_EQ(cvt_text_to_ieee_s("1", -1, 0, 0, 0, &single), 1);
@@ -210,7 +215,7 @@ TEST(RealInput, NegativeLengthStoresZero) {
   EXPECT_EQ(static_cast<int>(text_to_real("1", -1, 0, 0, 0, &real)), kNoCharacters);
 }
 
-TEST(RealInput, RangeLimitsOfSingle) {
+TEST_F(RealInput, RangeLimitsOfSingle) {
   const float smallest = std::numeric_limits<float>::denorm_min();
   const Case cases[] = {
       {"3.5E38", 0, 0, 0, kOverflow, kInfF},
@@ -237,7 +242,7 @@ TEST(RealInput, RangeLimitsOfSingle) {
   for (const Case& c : cases) check<float>(c, static_cast<float>(c.value));
 }
 
-TEST(RealInput, RangeLimitsOfDouble) {
+TEST_F(RealInput, RangeLimitsOfDouble) {
   const double smallest = std::numeric_limits<double>::denorm_min();
   const Case cases[] = {
       {"1.7976931348623157E308", 0, 0, 0, kOk, std::numeric_limits<double>::max()},
@@ -268,7 +273,7 @@ TEST(RealInput, RangeLimitsOfDouble) {
 
 // More than 27 significant digits: the digits past the midpoint's own
 // decide the rounding, however far out they are.
-TEST(RealInput, LongDigitStringsRoundByEveryDigit) {
+TEST_F(RealInput, LongDigitStringsRoundByEveryDigit) {
   const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";  // 1 + 2^-53
   const double above = 1.0 + std::ldexp(1.0, -52);
   const Case cases[] = {
@@ -285,6 +290,36 @@ TEST(RealInput, LongDigitStringsRoundByEveryDigit) {
       {"1000000000000000111022302462515654042363166809082031250", 0, 54, 0, kOk, above},
   };
   for (const Case& c : cases) check<double>(c, c.value);
+}
+
+// Overflow, underflow, subnormal and inexact results with every processor
+// exception unmasked (denormal operand included): the conversion must not
+// trap.  Results are read as integers, never loaded as reals.
+TEST_F(RealInput, ConvertsWithEveryTrapUnmasked) {
+  struct Bits {
+    const char* text;
+    std::uint64_t real;
+    std::uint32_t single;
+  };
+  const Bits cases[] = {
+      {"1E400", 0x7FF0000000000000U, 0x7F800000U},
+      {"-1E-400", 0x8000000000000000U, 0x80000000U},
+      {"4.9E-324", 0x1U, 0x0U},
+      {"1E-40", 0x37A16C262777579CU, 0x000116C2U},
+      {"0.1", 0x3FB999999999999AU, 0x3DCCCCCDU},
+      {"nan", 0xFFF8000000000000U, 0xFFC00000U},
+      {"1.00000000000000011102230246251565404236316680908203125", 0x3FF0000000000001U, 0x3F800000U},
+  };
+  host::fp_load_control(0, kFpControlMask);
+  for (const Bits& c : cases) {
+    std::uint64_t real = 0;
+    std::uint32_t single = 0;
+    auto length = static_cast<std::int32_t>(std::strlen(c.text));
+    cvt_text_to_ieee_t(c.text, length, 0, 0, 0, reinterpret_cast<double*>(&real));
+    cvt_text_to_ieee_s(c.text, length, 0, 0, 0, reinterpret_cast<float*>(&single));
+    EXPECT_EQ(real, c.real) << c.text;
+    EXPECT_EQ(single, c.single) << c.text;
+  }
 }
 
 }  // namespace
