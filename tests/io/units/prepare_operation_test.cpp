@@ -19,12 +19,13 @@ namespace {
 using testing::TestUnit;
 using testing::UnitConfig;
 
-// Two units on one console file: unit 11 holds a prompt, written without
-// advancing, that unit 12's statement has to show first.
+// Two units on one console: the owner (unit 11) holds a prompt written
+// without advancing, which the next statement on either unit shows first.
 UnitConfig console_unit(std::int32_t unit, const std::string& path) {
   UnitConfig config;
   config.unit = unit;
   config.path = path;
+  config.keep_contents = path.rfind("/dev/", 0) == 0;
   config.name = "console";
   config.record_type = record_type::kStreamLf;
   config.carriage_control = carriage_control::kFortran;
@@ -32,13 +33,20 @@ UnitConfig console_unit(std::int32_t unit, const std::string& path) {
   return config;
 }
 
-void hold_prompt(TestUnit& owner, const std::string& record) {
-  owner.begin_record();
-  owner.put(record);
-  owner.lub().attr2 |= attr2::kNoAdvance | attr2::kPositionAsis;
-  owner.lub().file_share->record_pending = true;
-  owner.lub().file_share->pending_owner = &owner.lub();
-}
+struct HeldPrompt {
+  HeldPrompt(const std::string& owner_path, const std::string& prompt, bool release_owner = true)
+      : owner(console_unit(11, owner_path)), other(console_unit(12, testing::temp_path("other.txt"))) {
+    owner.begin_record();
+    owner.put(prompt);
+    owner.lub().attr2 |= attr2::kNoAdvance | attr2::kPositionAsis;
+    share().record_pending = true;
+    share().pending_owner = &owner.lub();
+    if (release_owner) owner.release();
+    other.release();
+  }
+  FileShare& share() { return *owner.lub().file_share; }
+  TestUnit owner, other;
+};
 
 bool held(std::int32_t unit) { return lock_held_by_caller(unit_slots()[unit_slot_index(unit)].lock); }
 
@@ -54,15 +62,10 @@ TEST(PrepareForOperation, HeldPromptIsWrittenForTheNextStatement) {
       {op::kInquire, false, false},    {op::kDiscard, false, false},    {op::kLastErrorQuery, false, false},
   };
   for (const Case& c : cases) {
-    std::string path = testing::temp_path("console.txt");
-    TestUnit owner(console_unit(11, path));
-    TestUnit other(console_unit(12, path));
-    hold_prompt(owner, " Name? ");
-    owner.release();
-    other.release();
-    TestUnit& next = c.by_owner ? owner : other;
-    ASSERT_EQ(next.take(c.operation), kSuccess);
-    FileShare& share = *owner.lub().file_share;
+    HeldPrompt units(testing::temp_path("console.txt"), " Name? ");
+    TestUnit& owner = units.owner;
+    ASSERT_EQ((c.by_owner ? owner : units.other).take(c.operation), kSuccess);
+    FileShare& share = units.share();
     EXPECT_EQ(owner.contents(), c.written ? "Name? " : "") << int(c.operation);
     EXPECT_EQ(share.record_pending, !c.written);
     if (c.written) {
@@ -76,36 +79,21 @@ TEST(PrepareForOperation, HeldPromptIsWrittenForTheNextStatement) {
 }
 
 TEST(PrepareForOperation, OverprintPromptEndsWithoutCarriageReturn) {
-  std::string path = testing::temp_path("console.txt");
-  TestUnit owner(console_unit(11, path));
-  TestUnit other(console_unit(12, path));
-  hold_prompt(owner, "+Again: ");
-  owner.release();
-  other.release();
-  ASSERT_EQ(other.take(op::kRead), kSuccess);
-  ASSERT_EQ(owner.take(op::kWrite), kSuccess);
-  ASSERT_EQ(owner.write_formatted(" X"), kSuccess);
-  EXPECT_EQ(owner.contents(), "Again: \nX\r");
+  HeldPrompt units(testing::temp_path("console.txt"), "+Again: ");
+  ASSERT_EQ(units.other.take(op::kRead), kSuccess);
+  ASSERT_EQ(units.owner.take(op::kWrite), kSuccess);
+  ASSERT_EQ(units.owner.write_formatted(" X"), kSuccess);
+  EXPECT_EQ(units.owner.contents(), "Again: \nX\r");
 }
 
 TEST(PrepareForOperation, FailedWriteOfTheHeldRecordIsRaisedOnItsOwner) {
-  std::string path = testing::temp_path("console.txt");
-  UnitConfig owner_config = console_unit(11, "/dev/full");
-  owner_config.keep_contents = true;
-  owner_config.name = "shared-console";
-  TestUnit owner(owner_config);
-  UnitConfig other_config = console_unit(12, path);
-  other_config.name = "shared-console";
-  TestUnit other(other_config);
-  hold_prompt(owner, " Name? ");
-  owner.lub().attr1 |= attr1::kErrOrIostat;
-  other.release();
-
   // The owner stays held by whoever holds it: this thread here.
-  EXPECT_EQ(other.take(op::kRead), cond::kErrorDuringWrite);
+  HeldPrompt units("/dev/full", " Name? ", false);
+  units.owner.lub().attr1 |= attr1::kErrOrIostat;
+  EXPECT_EQ(units.other.take(op::kRead), cond::kErrorDuringWrite);
   EXPECT_FALSE(held(12)) << "the statement that met the failure ended";
   EXPECT_TRUE(held(11));
-  EXPECT_FALSE(owner.lub().file_share->record_pending);
+  EXPECT_FALSE(units.share().record_pending);
   std::int32_t number = 0, system_error = 0, unit = 0;
   for_errsns(&number, &system_error, nullptr, &unit, nullptr);
   EXPECT_EQ(number, 38);
@@ -115,17 +103,8 @@ TEST(PrepareForOperation, FailedWriteOfTheHeldRecordIsRaisedOnItsOwner) {
 
 TEST(PrepareForOperation, FailedHeldRecordWithoutIostatEndsTheProgram) {
   testing::ChildResult child = testing::run_in_child([] {
-    UnitConfig owner_config = console_unit(11, "/dev/full");
-    owner_config.keep_contents = true;
-    owner_config.name = "console";
-    TestUnit owner(owner_config);
-    UnitConfig other_config = console_unit(12, testing::temp_path("console.txt"));
-    other_config.name = "console";
-    TestUnit other(other_config);
-    hold_prompt(owner, " Name? ");
-    owner.release();
-    other.release();
-    other.take(op::kRead);
+    HeldPrompt units("/dev/full", " Name? ");
+    units.other.take(op::kRead);
   });
   EXPECT_EQ(child.exit_status, 38);
   EXPECT_EQ(child.standard_error,
