@@ -70,10 +70,12 @@ char* command_line_copy();
 void process_arguments(int* count, char*** vector);
 
 // Win32-style last error of the calling thread, and the errno behind it.
-constexpr std::uint32_t kInvalidParameter = 87;
 std::uint32_t last_error();
 void set_last_error(std::uint32_t error);
 int last_errno();
+
+// The Win32 error a call with a bad argument leaves.
+constexpr std::uint32_t kInvalidParameter = 87;
 
 // The system's text for a Win32 error number (FormatMessage), without a line
 // end, NUL-terminated and cut to `size`.  False for a number the host has no
