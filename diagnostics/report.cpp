@@ -152,8 +152,9 @@ void report(const ReportRequest& request) {
     if (stack_trace_wanted && state != nullptr && have_work) append_traceback(message, *state);
     show_message(message.buffer(), message.used());
     release(work);
-    // The exception filter ends the program itself after its report.
-    if (filter_report) return;
+    // The exception filter ends the program itself after its report, and
+    // the exit handler goes on closing the other units.
+    if (filter_report || request.keep_running) return;
     end_program(request.text_mode ? severity : request.code);
   }
   if (stack_trace_wanted && state != nullptr && have_work &&

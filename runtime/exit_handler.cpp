@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "diagnostics/message_catalog.h"
 #include "diagnostics/report.h"
+#include "diagnostics/unit_message.h"
 #include "io/units/close_unit.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
@@ -37,8 +39,14 @@ constexpr TrapReport kTrapReports[] = {
 // A close failure at exit is reported in full but does not end the program
 // there: the remaining units must still be closed.
 void report_without_ending(ConditionCode failure, std::int32_t unit, const char* name) {
-  ConditionCode shown = class_of(failure) == Severity::kSevere ? make_condition(Severity::kWarning, number_of(failure)) : failure;
-  signal_condition(shown, 2, static_cast<int>(unit), name);
+  char text[1024];
+  fill_unit_message(catalog_text(failure) != nullptr ? catalog_text(failure) : kMessageNotFound, unit, name, text,
+                    sizeof text);
+  ReportRequest request;
+  request.code = failure;
+  request.text = text;
+  request.keep_running = true;
+  report(request);
 }
 
 void report_trap_counts() {
@@ -69,11 +77,7 @@ void close_every_unit() {
     // is reported and the walk goes on: the other units still get closed.
     std::int32_t unit = lub->unit;
     char name[512];
-    std::snprintf(name, sizeof name, "%s", lub->file_name != nullptr ? lub->file_name : "\"Unknown\"");
-    lub->attr2 |= attr2::kDiscardAfterClose;
-    ConditionCode failure = close_file(*lub, Disposition::kNotGiven);
-    discard_unit(unit);
-    if (failure) report_without_ending(failure, unit, name);
+    if (ConditionCode failure = close_and_discard(*lub, name, sizeof name)) report_without_ending(failure, unit, name);
   }
 }
 

@@ -204,6 +204,15 @@ ConditionCode close_file(LUB& lub, Disposition disposition) {
   return result;
 }
 
+ConditionCode close_and_discard(LUB& lub, char* name, std::size_t name_size) {
+  std::snprintf(name, name_size, "%s", lub.file_name != nullptr ? lub.file_name : "\"Unknown\"");
+  std::int32_t unit = lub.unit;
+  lub.attr2 |= attr2::kDiscardAfterClose;
+  ConditionCode failure = close_file(lub, Disposition::kNotGiven);
+  discard_unit(unit);
+  return failure;
+}
+
 std::int32_t close_unit(LUB& lub, bool discard) {
   if (discard) lub.attr2 |= attr2::kDiscardAfterClose;
   ConditionCode failure = close_file(lub, Disposition::kNotGiven);

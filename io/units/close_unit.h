@@ -1,6 +1,7 @@
 // Closing a unit: its last line, held records, handle and disposition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
@@ -31,6 +32,11 @@ constexpr ConditionCode kDispositionModified = informational(5);
 // marked for discarding is left not connected; any other is emptied for a
 // new connection.
 ConditionCode close_file(LUB& lub, Disposition disposition);
+
+// Closes with the OPEN disposition and takes the unit out of the table,
+// whatever failed on the way (the unit is gone afterwards); returns the
+// failure for the caller to report.  `name` receives the file name first.
+ConditionCode close_and_discard(LUB& lub, char* name, std::size_t name_size);
 
 // Closes with the OPEN disposition and, with `discard`, takes the unit out
 // of the table.  A failure is raised as an I/O error of the unit.
