@@ -4,6 +4,7 @@
 
 #include "diagnostics/io_error.h"
 #include "host/host.h"
+#include "io/units/carriage_control.h"
 #include "io/units/lub.h"
 #include "runtime/memory.h"
 
@@ -23,6 +24,32 @@ struct SavedPointer {
 char* record_start(const LUB& lub) { return lub.held_end != nullptr ? lub.held_end : lub.buffer_start; }
 
 char* record_end(const LUB& lub) { return lub.high_water != nullptr ? lub.high_water : lub.current; }
+
+void begin_output_record(LUB& lub) {
+  char* begin = record_start(lub);
+  char* position = begin;
+  char* limit = begin + lub.record_size;
+  switch (lub.record_type) {
+    case record_type::kVariable:
+    case record_type::kVariableAlias:
+      position = begin + 4;
+      limit = position + lub.record_size - 8;
+      break;
+    case record_type::kSegmented: position = begin + 2; break;
+    case record_type::kStreamLf:
+    case record_type::kStreamCr: limit = begin + lub.record_size - 1; break;
+    default: break;
+  }
+  bool streamed = lub.record_type == record_type::kStreamLf || lub.record_type == record_type::kStreamCr;
+  if (lub.formatted() && lub.carriage_control == carriage_control::kList && !streamed) --limit;
+  if (lub.formatted() && lub.carriage_control == carriage_control::kFortran) {
+    if (!streamed) --limit;
+    position += kFortranPrefix;
+  }
+  lub.current = lub.record_data = position;
+  lub.record_limit = limit;
+  lub.high_water = nullptr;
+}
 
 ConditionCode grow_record_buffer(LUB& lub, std::uint32_t bytes) {
   if (!(lub.attr1 & attr1::kReclDefaulted) || lub.record_type == record_type::kFixed ||

@@ -130,31 +130,7 @@ void TestUnit::use_handle(host::Handle handle) {
   lub_->handle = handle;
 }
 
-void TestUnit::begin_record() {
-  LUB& lub = *lub_;
-  char* begin = record_start(lub);
-  char* position = begin;
-  char* limit = begin + lub.record_size;
-  switch (lub.record_type) {
-    case record_type::kVariable:
-      position = begin + 4;
-      limit = position + lub.record_size - 8;
-      break;
-    case record_type::kSegmented: position = begin + 2; break;
-    case record_type::kStreamLf:
-    case record_type::kStreamCr: limit = begin + lub.record_size - 1; break;
-    default: break;
-  }
-  bool streamed = lub.record_type == record_type::kStreamLf || lub.record_type == record_type::kStreamCr;
-  if (lub.formatted() && lub.carriage_control == carriage_control::kList && !streamed) --limit;
-  if (lub.formatted() && lub.carriage_control == carriage_control::kFortran) {
-    if (!streamed) --limit;
-    position += 5;
-  }
-  lub.current = lub.record_data = position;
-  lub.record_limit = limit;
-  lub.high_water = nullptr;
-}
+void TestUnit::begin_record() { begin_output_record(*lub_); }
 
 void TestUnit::put(std::string_view bytes) {
   std::memcpy(lub_->current, bytes.data(), bytes.size());
