@@ -85,6 +85,10 @@ struct LUB {
   char* record_limit = nullptr;
   char* record_data = nullptr;
   char* high_water = nullptr;
+  // Input read ahead: bytes read from the file but not yet consumed, starting
+  // at read_ahead_start (valid while attr1::kReadAhead is set).
+  char* read_ahead_start = nullptr;
+  std::uint32_t read_ahead_count = 0;
 
   char* work_buffer = nullptr;  // an internal-file statement's own copy, freed at its end
   void* associated_variable = nullptr;
@@ -119,6 +123,10 @@ struct LUB {
   std::uint32_t attr2 = 0;
   std::uint32_t attr3 = 0;
   std::uint32_t attr4 = 0;
+
+  // Formatted input: blanks owed past the end of the record (tabbing with
+  // padding); every record read starts without any.
+  std::int32_t virtual_blanks = 0;
 
   StatementState statement_state;
 

@@ -26,9 +26,11 @@ constexpr std::uint32_t kKeyed = bit(13);
 constexpr std::uint32_t kBlankNull = bit(14);
 constexpr std::uint32_t kReclDefaulted = bit(15);
 constexpr std::uint32_t kUserOpen = bit(17);
+constexpr std::uint32_t kCtrlZRecordIsData = bit(18);  // a one-byte Ctrl-Z record is no end mark
 constexpr std::uint32_t kErrOrIostat = bit(19);
 constexpr std::uint32_t kEndSpecifier = bit(20);
 constexpr std::uint32_t kUnitDefault7 = bit(22);
+constexpr std::uint32_t kRecordMarkers = kUnitDefault7;  // RELATIVE records start with a marker byte
 constexpr std::uint32_t kOnDisk = bit(23);
 constexpr std::uint32_t kDefinedNotOpened = bit(24);
 constexpr std::uint32_t kEndTaken = bit(25);
@@ -82,5 +84,10 @@ constexpr std::uint32_t kLastWasRewind = bit(20);
 constexpr std::uint32_t kDefaultCarriageControl = bit(21) | bit(22);
 constexpr std::uint32_t kStandardUnitClosed = bit(23);
 }  // namespace attr3
+
+// Attribute word 4: unformatted transfer.
+namespace attr4 {
+constexpr std::uint32_t kContinued = bit(24);  // another VARIABLE subrecord follows this one
+}  // namespace attr4
 
 }  // namespace zandor
