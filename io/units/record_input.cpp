@@ -81,8 +81,10 @@ void make_current(LUB& lub, char* data, std::size_t length) {
   lub.attr1 |= attr1::kReadAhead;
 }
 
-// An end mark counts as a record; the file is no longer where it was opened.
+// An end mark counts as a record, consumed but not current; the file is no
+// longer where it was opened.
 ConditionCode end_mark(LUB& lub) {
+  lub.current = lub.record_data = lub.record_limit = lub.read_ahead_start;
   ++lub.record_number;
   lub.attr2 &= ~attr2::kPositionAsis;
   return cond::kEndOfFileDuringRead;
@@ -279,6 +281,13 @@ ConditionCode read_framed(LUB& lub) {
 
 // ---- every record --------------------------------------------------------------
 
+// The current segment is in the buffer and long enough for its control word.
+bool holds_control_word(const LUB& lub) {
+  const char* end = lub.buffer_start + lub.buffer_allocation;
+  return lub.record_data != nullptr && lub.record_data >= lub.buffer_start && lub.record_limit <= end &&
+         lub.record_limit - lub.record_data >= 2;
+}
+
 ConditionCode finish_record(LUB& lub) {
   lub.virtual_blanks = 0;
   const bool formatted = lub.formatted();
@@ -325,7 +334,7 @@ ConditionCode skip_rest_of_record(LUB& lub) {
       if (ConditionCode failure = read_framed(lub)) return failure;
   } else if (lub.record_type == record_type::kSegmented) {
     // Each segment's data starts with its control word.
-    while (lub.record_limit - lub.record_data >= 2 && !(load_half(lub.record_data) & kLastSegment))
+    while (holds_control_word(lub) && !(load_half(lub.record_data) & kLastSegment))
       if (ConditionCode failure = read_framed(lub)) return failure;
   }
   return kSuccess;

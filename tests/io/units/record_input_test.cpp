@@ -181,6 +181,19 @@ TEST(RecordInputReadAhead, RecordsAcrossRefillsOfASmallBuffer) {
   }
 }
 
+// The end mark is consumed: the next READ meets the real end of the file and
+// counts nothing more.
+TEST(RecordInputReadAhead, EndMarkIsTakenOnce) {
+  for (std::uint8_t type : {record_type::kStream, record_type::kStreamLf}) {
+    InputUnit unit("\x1a", formatted(type));
+    std::string record;
+    EXPECT_EQ(unit.read(&record), cond::kEndOfFileDuringRead);
+    EXPECT_EQ(unit.lub().record_number, 2);
+    EXPECT_EQ(unit.read(&record), cond::kEndOfFileDuringRead);
+    EXPECT_EQ(unit.lub().record_number, 2) << int(type);
+  }
+}
+
 TEST(RecordInputReadAhead, StreamRecordStaysUntilConsumed) {
   InputUnit unit("0123456789", formatted(record_type::kStream));
   std::string record;
