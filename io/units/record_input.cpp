@@ -175,7 +175,10 @@ ConditionCode read_line(LUB& lub, char terminator) {
     std::size_t got = 0;
     if (!refill_read_ahead(lub, ask, &got)) return read_failure(lub);
     if (lub.read_ahead_count == 0) return cond::kEndOfFileDuringRead;
-    if (searched == 0) skip_list_line_feed(lub, terminator);
+    if (searched == 0) {
+      skip_list_line_feed(lub, terminator);
+      if (lub.read_ahead_count == 0) continue;
+    }
     found = find_terminator(lub, searched, terminator);
     searched = lub.read_ahead_count;
     if (found != nullptr || got == ask) continue;

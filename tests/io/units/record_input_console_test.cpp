@@ -115,6 +115,25 @@ TEST(RecordInputStandardInput, PipeLastLineWithoutLineEnd) {
   host::file_close(read_end);
 }
 
+// The CR LF that ends a STREAM_CR record with LIST carriage control may
+// arrive in two reads; its line feed is no record of its own.
+TEST(RecordInputPipe, LineEndSplitAcrossReads) {
+  host::Handle read_end, write_end;
+  ASSERT_TRUE(host::pipe_create(&read_end, &write_end));
+  InputUnitOptions options = text_lines();
+  options.record_type = record_type::kStreamCr;
+  InputUnit unit("", options);
+  unit.read_from(read_end);
+  ASSERT_TRUE(host::file_write(write_end, "A\r", 2));
+  std::string record;
+  ASSERT_EQ(unit.read(&record), kSuccess);
+  EXPECT_EQ(record, "A");
+  ASSERT_TRUE(host::file_write(write_end, "\n", 1));
+  host::file_close(write_end);
+  EXPECT_EQ(unit.read(&record), cond::kEndOfFileDuringRead);
+  host::file_close(read_end);
+}
+
 // ---- console line state --------------------------------------------------------------
 
 // The last output record ended with CR only (FORTRAN carriage control): the
