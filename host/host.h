@@ -123,6 +123,18 @@ Handle standard_handle(StandardHandle which);
 
 // The handle is a character device (a terminal, /dev/null, a serial port).
 bool is_character_device(Handle handle);
+// The handle is a file on disk, which can be positioned (GetFileType's disk
+// type); pipes, sockets and devices are not.
+bool is_disk_file(Handle handle);
+
+// A second handle on the same open file, sharing its position (DuplicateHandle).
+bool handle_duplicate(Handle handle, Handle* copy);
+// Makes the file of `handle` the process's standard input, output or error
+// (SetStdHandle).  The standard handle keeps its value and shares the
+// position with `handle`.
+bool set_standard_handle(StandardHandle which, Handle handle);
+// An anonymous pipe (CreatePipe).
+bool pipe_create(Handle* read_end, Handle* write_end);
 
 enum class FileAccess { kRead, kWrite, kReadWrite };
 // CreateFileA's creation modes.

@@ -9,6 +9,7 @@
 #include "io/transfer/formatted_context.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "io/units/record_input.h"
 #include "io/units/record_output.h"
 #include "io/units/unit_table.h"
 #include "runtime/memory.h"
@@ -139,10 +140,9 @@ ConditionCode close_handle(LUB& lub) {
     // Input read ahead from standard input goes back to the file, so that the
     // next reader starts right after the last line this program took.
     bool input = lub.handle == host::standard_handle(host::StandardHandle::kInput);
-    if (input && (lub.attr1 & attr1::kReadAhead) && lub.read_ahead_count > 0 &&
-        !host::is_character_device(lub.handle)) {
-      if (!host::file_seek(lub.handle, -static_cast<std::int64_t>(lub.read_ahead_count), host::SeekFrom::kCurrent,
-                           nullptr))
+    std::int64_t unconsumed = unconsumed_input(lub);
+    if (input && unconsumed > 0 && !host::is_character_device(lub.handle)) {
+      if (!host::file_seek(lub.handle, -unconsumed, host::SeekFrom::kCurrent, nullptr))
         return system_failure(lub);
     }
     lub.read_ahead_count = 0;
