@@ -5,6 +5,7 @@
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/record_buffer.h"
+#include "io/units/record_input.h"
 #include "io/units/record_output.h"
 
 namespace zandor {
@@ -72,6 +73,15 @@ bool continues_pending_record(LUB& lub) {
   return true;
 }
 
+// Makes the next record of the file current and counts it.
+ConditionCode read_record(LUB& lub) {
+  ConditionCode read = direct(lub) ? read_direct_record(lub) : read_sequential_record(lub);
+  if (read) return read;
+  ++lub.record_number;
+  lub.attr2 &= ~attr2::kPositionAsis;
+  return kSuccess;
+}
+
 }  // namespace
 
 ConditionCode begin_records(LUB& lub, bool reading) {
@@ -80,7 +90,15 @@ ConditionCode begin_records(LUB& lub, bool reading) {
     enter_slice(lub, 0, false);  // the statement prologue blanked the first record of a WRITE
     return kSuccess;
   }
-  if (reading) return cond::kNotImplemented;
+  if (reading) {
+    // A non-advancing READ left the record current: go on in it.
+    FileShare* share = lub.file_share;
+    if (!direct(lub) && share != nullptr && share->read_pending) {
+      share->read_pending = false;
+      return kSuccess;
+    }
+    return read_record(lub);
+  }
   if (!direct(lub) && continues_pending_record(lub)) return kSuccess;
   if (lub.attr1 & attr1::kReadAhead) {
     if (ConditionCode failure = start_output_after_input(lub, 0)) return failure;
@@ -111,7 +129,7 @@ ConditionCode next_input_record(LUB& lub) {
     enter_slice(lub, next, false);
     return kSuccess;
   }
-  return cond::kNotImplemented;
+  return read_record(lub);
 }
 
 ConditionCode end_output_records(LUB& lub) {
@@ -130,7 +148,8 @@ ConditionCode end_output_records(LUB& lub) {
 
 ConditionCode end_input_records(LUB& lub) {
   if (internal(lub)) return kSuccess;
-  return cond::kNotImplemented;
+  if (lub.statement_state.non_advancing && lub.file_share != nullptr) lub.file_share->read_pending = true;
+  return kSuccess;
 }
 
 ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {

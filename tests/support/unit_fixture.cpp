@@ -116,8 +116,10 @@ TestUnit::~TestUnit() {
   detach_file_share(lub);
   zandor::release(lub.buffer_start);
   zandor::release(lub.file_name);
+  zandor::release(lub.own_formatted_context);
   lub.buffer_start = nullptr;
   lub.file_name = nullptr;
+  lub.formatted_context = lub.own_formatted_context = nullptr;
   // Undoing a failed connection closes the handle itself.
   if (own_handle_ != host::kInvalidHandle && lub.handle == own_handle_) host::file_close(own_handle_);
   end_statement(lub);
