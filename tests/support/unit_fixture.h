@@ -64,6 +64,12 @@ class TestUnit {
 
   // Ends the statement (the LUB stays, as between statements).
   void release();
+  // The library closed and discarded the unit (CLOSE): nothing is left for
+  // the fixture to undo.
+  void closed_by_library() {
+    lub_ = nullptr;
+    own_handle_ = host::kInvalidHandle;
+  }
   // Takes the unit again (Begin statement with `operation`).
   ConditionCode take(std::uint8_t operation);
 
