@@ -192,14 +192,14 @@ constexpr std::uint64_t kPowerCeilings[] = {
 static_assert(sizeof kPowerCeilings / sizeof kPowerCeilings[0] == 308 - kFirstPower + 1);
 
 void set_text(DecimalDigits* out, const char* text, std::int32_t length) {
-  std::memcpy(out->digits, text, static_cast<std::size_t>(length));
+  std::memcpy(out->text, text, static_cast<std::size_t>(length));
+  out->first = 0;
   out->count = length;
   out->exponent = length;
 }
 
 void set_zero(DecimalDigits* out) {
-  out->digits[0] = '0';
-  out->count = 1;
+  set_text(out, "0", 1);
   out->exponent = 0;
 }
 
@@ -210,17 +210,19 @@ void round_significant(Real magnitude, std::int32_t count, DecimalDigits* out) {
   // "d.ddde+XX": the library's digits, correctly rounded half to even,
   // without locale.  A subnormal operand must not trap on a processor whose
   // denormal-operand exception is unmasked.
-  char text[64];
+  char* text = out->text;
   bool subnormal = out->sign_class == sign_class::kSubnormal || out->sign_class == -sign_class::kSubnormal;
   std::fenv_t saved;
   if (subnormal) std::feholdexcept(&saved);
   std::to_chars_result result =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1);
+      std::to_chars(text, text + sizeof out->text, magnitude, std::chars_format::scientific, count - 1);
   if (subnormal) std::fesetenv(&saved);
-  out->digits[0] = text[0];
+  // The first digit moves onto the point, so that the digits are contiguous.
   const char* letter = text + 1;
+  out->first = 0;
   if (count > 1) {
-    std::memcpy(out->digits + 1, text + 2, static_cast<std::size_t>(count - 1));
+    text[1] = text[0];
+    out->first = 1;
     letter = text + 1 + count;
   }
   std::int32_t exponent = 0;
@@ -335,14 +337,35 @@ std::int32_t generate_fixed(Real value, std::int32_t places, std::int32_t max_in
         std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, places);
     std::fesetenv(&saved);
     if (result.ptr[-1] == '1') {
-      out->digits[0] = '1';
-      out->count = 1;
+      set_text(out, "1", 1);
       out->exponent = exponent + 1;
       return digit_status::kOk;
     }
   }
   set_zero(out);
   return digit_status::kZero;
+}
+
+bool round_again(DecimalDigits* digits, std::int64_t keep) {
+  if (keep >= digits->count) return true;
+  if (keep < 1) return false;
+  char* text = digits->text + digits->first;
+  char next = text[keep];
+  bool rest = false;
+  for (std::int64_t i = keep + 1; i < digits->count; ++i) rest |= text[i] != '0';
+  if (next == '5' && !rest) return false;
+  digits->count = static_cast<std::int32_t>(keep);
+  if (next < '5') return true;
+  std::int64_t i = keep - 1;
+  for (; i >= 0 && text[i] == '9'; --i) text[i] = '0';
+  if (i >= 0) {
+    ++text[i];
+  } else {
+    text[0] = '1';
+    digits->count = 1;
+    ++digits->exponent;
+  }
+  return true;
 }
 
 template std::int32_t decimal_exponent(float);

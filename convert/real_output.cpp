@@ -46,29 +46,91 @@ struct Job {
     report_length(width);
     return status;
   }
-
-  // Blanks the field around `length` characters of text, right-justified in
-  // the first `room` positions or at the start under minimal width, and
-  // returns where the text goes.
-  char* place(std::int64_t room, std::int64_t length) const {
-    bool minimal = flag(real_flags::kMinimalWidth);
-    std::int64_t start = minimal ? 0 : room - length;
-    std::memset(field, ' ', static_cast<std::size_t>(start));
-    std::memset(field + start + length, ' ', static_cast<std::size_t>(width - start - length));
-    report_length(minimal ? length : width);
-    return field + start;
-  }
 };
 
-// Digits [from, from + n) of the string, with zeros past the ones it holds.
-char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::int64_t n) {
-  if (n <= 0) return p;
-  std::int64_t held = digits.count - from;
-  held = held < 0 ? 0 : held > n ? n : held;
-  std::memcpy(p, digits.digits + from, static_cast<std::size_t>(held));
-  std::memset(p + held, '0', static_cast<std::size_t>(n - held));
-  return p + n;
-}
+// Builds the text of a field from left to right.  A field up to kLocalWidth
+// wide is built in a local buffer with fixed-size copies that may run past
+// the text, and moved into the field in one copy; a wider one is written in
+// place, exactly.
+class FieldText {
+ public:
+  static constexpr std::int64_t kLocalWidth = 64;
+
+  // `length` characters of text, right-justified in the first `room`
+  // positions of the field, or at its start under minimal width; blanks
+  // everywhere else.
+  FieldText(const Job& job, std::int64_t room, std::int64_t length) : job_(job), local_(job.width <= kLocalWidth) {
+    bool minimal = job.flag(real_flags::kMinimalWidth);
+    std::int64_t start = minimal ? 0 : room - length;
+    job.report_length(minimal ? length : job.width);
+    end_ = start + length;
+    if (local_) {
+      std::memset(buffer_, ' ', kLocalWidth);
+      p_ = buffer_ + start;
+      return;
+    }
+    std::memset(job.field, ' ', static_cast<std::size_t>(start));
+    std::memset(job.field + start + length, ' ', static_cast<std::size_t>(job.width - start - length));
+    p_ = job.field + start;
+  }
+  ~FieldText() {
+    if (!local_) return;
+    std::memset(buffer_ + end_, ' ', kLocalWidth);  // over what the copies ran past
+    // Two overlapping fixed-size copies cover any width of a block size up to
+    // twice that.
+    char* field = job_.field;
+    std::int64_t n = job_.width;
+    if (n >= 32) {
+      std::memcpy(field, buffer_, 32);
+      std::memcpy(field + n - 32, buffer_ + n - 32, 32);
+    } else if (n >= 16) {
+      std::memcpy(field, buffer_, 16);
+      std::memcpy(field + n - 16, buffer_ + n - 16, 16);
+    } else {
+      std::memcpy(field, buffer_, static_cast<std::size_t>(n));
+    }
+  }
+
+  void put(char c) { *p_++ = c; }
+  // Without a branch: the sign of random data is not predictable.
+  void put_if(bool present, char c) {
+    *p_ = c;
+    p_ += present ? 1 : 0;
+  }
+  void repeat(char c, std::int64_t n) {
+    if (n <= 0) return;
+    if (local_ && n <= kLocalWidth)
+      std::memset(p_, c, kLocalWidth);
+    else
+      std::memset(p_, c, static_cast<std::size_t>(n));
+    p_ += n;
+  }
+  // Digits [from, from + n) of the string, with zeros past the ones it holds.
+  void digits(const DecimalDigits& digits, std::int64_t from, std::int64_t n) {
+    if (n <= 0) return;
+    std::int64_t held = digits.count - from;
+    held = held < 0 ? 0 : held > n ? n : held;
+    if (local_ && held > 0 && held <= DecimalDigits::kReadAhead)
+      std::memcpy(p_, digits.digits() + from, DecimalDigits::kReadAhead);
+    else if (held > 0)
+      std::memcpy(p_, digits.digits() + from, static_cast<std::size_t>(held));
+    p_ += held;
+    repeat('0', n - held);
+  }
+  // The low n decimal digits of `value`, with leading zeros.
+  void number(std::int64_t value, std::int64_t n) {
+    for (std::int64_t i = n - 1; i >= 0; --i, value /= 10) p_[i] = static_cast<char>('0' + value % 10);
+    p_ += n;
+  }
+
+ private:
+  const Job& job_;
+  bool local_;
+  std::int64_t end_;
+  char* p_;
+  // Slack for the fixed-size copies past the end of the text.
+  char buffer_[kLocalWidth + DecimalDigits::kReadAhead + kLocalWidth];
+};
 
 // "NaN" or "Infinity", left-justified after a blank (none under minimal
 // width) and the minus of a negative infinity.  A field too narrow holds
@@ -81,7 +143,7 @@ std::int32_t write_special(const Job& job, const DecimalDigits& text, std::int32
   std::memset(job.field, ' ', static_cast<std::size_t>(job.width));
   char* p = job.field + (minimal ? 0 : 1);
   if (minus) *p++ = '-';
-  std::memcpy(p, text.digits, static_cast<std::size_t>(text.count));
+  std::memcpy(p, text.digits(), static_cast<std::size_t>(text.count));
   job.report_length(minimal ? length : job.width);
   return status;
 }
@@ -96,23 +158,25 @@ std::int64_t engineering_digits(std::int32_t exponent) {
 
 template <class Real>
 std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k, bool engineering) {
-  DecimalDigits digits = job.classified;  // for zero: "0", N = 0
+  DecimalDigits generated;
+  const DecimalDigits& digits = job.zero ? job.classified : generated;  // "0" for zero
+  std::int64_t n = 0;                                                   // N
   if (engineering) {
     // j = N mod 3 (1 to 3) digits before the point and d after.  The digits
-    // are generated again for j when the first guess differs, so that they
-    // are rounded once.
+    // for j come from those for 3 unless that would round twice.
     if (d < 0) return job.asterisks();
     if (job.zero) {
       k = 1;
-      digits.exponent = 1;
+      n = 1;
     } else {
-      generate_significant(value, bounded(d + 3), &digits);
-      k = engineering_digits(digits.exponent);
+      generate_significant(value, bounded(d + 3), &generated);
+      k = engineering_digits(generated.exponent);
       if (k < 3) {
-        std::int32_t guess = digits.exponent;
-        generate_significant(value, bounded(d + k), &digits);
-        if (digits.exponent != guess) k = engineering_digits(digits.exponent);
+        std::int32_t guess = generated.exponent;
+        if (!round_again(&generated, d + k)) generate_significant(value, bounded(d + k), &generated);
+        if (generated.exponent != guess) k = engineering_digits(generated.exponent);
       }
+      n = generated.exponent;
     }
     d += k - 1;
   } else {
@@ -122,16 +186,16 @@ std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k
     } else {
       // k digits before the point leave d - k + 1 after it.
       if (k > d + 1) return job.asterisks();
-      if (generate_significant(value, bounded(k <= 0 ? d + k : d + 1), &digits) != digit_status::kOk)
+      if (generate_significant(value, bounded(k <= 0 ? d + k : d + 1), &generated) != digit_status::kOk)
         return job.asterisks();
+      n = generated.exponent;
     }
   }
   bool negative = job.classified.sign_class < 0 && (!job.zero || job.option(real_options::kKeepMinus));
 
-  std::int64_t exponent = digits.exponent - k;
+  std::int64_t exponent = n - k;
   std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
-  std::int64_t length = 1;
-  for (std::int64_t rest = magnitude / 10; rest != 0; rest /= 10) ++length;
+  std::int64_t length = magnitude < 10 ? 1 : magnitude < 100 ? 2 : magnitude < 1000 ? 3 : 4;
   std::int64_t e = job.edit.exponent_digits;
   bool letter = true;
   std::int64_t exponent_width = e;
@@ -153,22 +217,21 @@ std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k
   }
   bool leading_zero = k <= 0 && width > needed;
 
-  char* p = job.place(job.width, needed + (leading_zero ? 1 : 0));
-  if (sign) *p++ = negative ? '-' : '+';
-  if (leading_zero) *p++ = '0';
+  FieldText text(job, job.width, needed + (leading_zero ? 1 : 0));
+  text.put_if(sign, negative ? '-' : '+');
+  text.put_if(leading_zero, '0');
   if (k <= 0) {
-    *p++ = '.';
-    std::memset(p, '0', static_cast<std::size_t>(-k));
-    p = put_digits(p - k, digits, 0, d + k);
+    text.put('.');
+    text.repeat('0', -k);
+    text.digits(digits, 0, d + k);
   } else {
-    p = put_digits(p, digits, 0, k);
-    *p++ = '.';
-    p = put_digits(p, digits, k, d - k + 1);
+    text.digits(digits, 0, k);
+    text.put('.');
+    text.digits(digits, k, d - k + 1);
   }
-  if (letter) *p++ = job.flag(real_flags::kLetterD) ? 'D' : 'E';
-  *p++ = exponent < 0 ? '-' : '+';
-  for (std::int64_t i = exponent_width - 1; i >= 0; --i, magnitude /= 10)
-    p[i] = static_cast<char>('0' + magnitude % 10);
+  if (letter) text.put(job.flag(real_flags::kLetterD) ? 'D' : 'E');
+  text.put(exponent < 0 ? '-' : '+');
+  text.number(magnitude, exponent_width);
   return real_status::kOk;
 }
 
@@ -203,23 +266,33 @@ Real scaled_by_power_of_ten(Real value, std::int64_t k) {
 }
 
 // `reserve` positions at the right of the field stay blank (G editing).
+// `finer`, when given, holds the digits rounded at more places, which are
+// rounded again where that gives the same digits.
 template <class Real>
-std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k, std::int64_t reserve) {
+std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k, std::int64_t reserve,
+                      DecimalDigits* finer = nullptr) {
   std::int64_t room = job.width - reserve;
   if (room < 0 || d < 0) return job.asterisks();
-  DecimalDigits digits = job.classified;
+  DecimalDigits generated;
+  const DecimalDigits* digits = &job.classified;  // "0" for zero
   std::int32_t status = digit_status::kZero;
   if (!job.zero) {
-    Real scaled = k == 0 ? value : scaled_by_power_of_ten(value, k);
-    status = generate_fixed(scaled, bounded(d), bounded(room), &digits);
-    // An infinity here is a finite value scaled past the format's range.
-    if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
+    if (finer != nullptr && round_again(finer, finer->exponent + d)) {
+      digits = finer;
+      status = digit_status::kOk;
+    } else {
+      Real scaled = k == 0 ? value : scaled_by_power_of_ten(value, k);
+      status = generate_fixed(scaled, bounded(d), bounded(room), &generated);
+      // An infinity here is a finite value scaled past the format's range.
+      if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
+      digits = &generated;  // "0" for a value that rounds to zero
+    }
   }
   bool rounds_to_zero = status == digit_status::kZero;
   bool negative = job.classified.sign_class < 0 && (!rounds_to_zero || job.option(real_options::kKeepMinus));
   bool sp = job.flag(real_flags::kPlusSign);
   bool plus = sp && !negative && job.classified.sign_class > sign_class::kZero;
-  std::int64_t n = rounds_to_zero ? 0 : digits.exponent;
+  std::int64_t n = rounds_to_zero ? 0 : digits->exponent;
 
   // The width counts a sign position for SP even where no "+" is written.
   std::int64_t needed = d + 1 + (negative || sp ? 1 : 0) + (n > 0 ? n : 0);
@@ -228,21 +301,19 @@ std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k
   std::int64_t width = room;
   if (job.flag(real_flags::kMinimalWidth)) width = needed + (n <= 0 && needed < room ? 1 : 0);
   bool leading_zero = n <= 0 && width > needed;
-  std::int64_t length = needed + (leading_zero ? 1 : 0) - (sp && !negative && !plus ? 1 : 0);
 
-  char* p = job.place(room, length);
-  if (negative) *p++ = '-';
-  if (plus) *p++ = '+';
-  if (leading_zero) *p++ = '0';
+  FieldText text(job, room, needed + (leading_zero ? 1 : 0) - (sp && !negative && !plus ? 1 : 0));
+  text.put_if(negative || plus, negative ? '-' : '+');
+  text.put_if(leading_zero, '0');
   if (n > 0) {
-    p = put_digits(p, digits, 0, n);
-    *p++ = '.';
-    put_digits(p, digits, n, d);
+    text.digits(*digits, 0, n);
+    text.put('.');
+    text.digits(*digits, n, d);
   } else {
-    *p++ = '.';
+    text.put('.');
     std::int64_t zeros = -n < d ? -n : d;
-    std::memset(p, '0', static_cast<std::size_t>(zeros));
-    put_digits(p + zeros, digits, 0, d - zeros);
+    text.repeat('0', zeros);
+    text.digits(*digits, 0, d - zeros);
   }
   return real_status::kOk;
 }
@@ -274,7 +345,8 @@ std::int32_t edit_g(const Job& job, Real value) {
       std::int64_t nines = 0;
       while (nines < d && digits.digit(nines) == '9') ++nines;
       bool carries = nines == d && digits.digit(d) >= '5';
-      if (carries ? n < d : n >= 0) return layout_f(job, value, d - (carries ? n + 1 : n), 0, reserve);
+      if (carries ? n < d : n >= 0)
+        return layout_f(job, value, d - (carries ? n + 1 : n), 0, reserve, &digits);
     }
   }
   return layout_e(job, value, d, edit.scale, false);

@@ -101,7 +101,7 @@ Decimal round_half_even(const Decimal& x, std::int64_t keep) {
 }
 
 std::string held_digits(const DecimalDigits& out) {
-  std::string text(out.digits, static_cast<std::size_t>(out.count));
+  std::string text(out.digits(), static_cast<std::size_t>(out.count));
   text.erase(text.find_last_not_of('0') + 1);
   return text;
 }
@@ -214,11 +214,11 @@ TEST(RealOutputDigits, SpecialValuesAndCounts) {
   EXPECT_EQ(generate_fixed(-0.0F, 3, 10, &out), digit_status::kZero);
   EXPECT_EQ(out.sign_class, -sign_class::kZero);
   EXPECT_EQ(generate_significant(-std::numeric_limits<double>::infinity(), 5, &out), digit_status::kInfinity);
-  EXPECT_EQ(std::string(out.digits, static_cast<std::size_t>(out.count)), "Infinity");
+  EXPECT_EQ(std::string(out.digits(), static_cast<std::size_t>(out.count)), "Infinity");
   EXPECT_EQ(out.exponent, 8);
   EXPECT_EQ(out.sign_class, -sign_class::kInfinity);
   EXPECT_EQ(generate_fixed(-std::numeric_limits<float>::quiet_NaN(), 3, 10, &out), digit_status::kNaN);
-  EXPECT_EQ(std::string(out.digits, static_cast<std::size_t>(out.count)), "NaN");
+  EXPECT_EQ(std::string(out.digits(), static_cast<std::size_t>(out.count)), "NaN");
   EXPECT_EQ(out.sign_class, sign_class::kNaN);
   EXPECT_EQ(generate_significant(1.5, 0, &out), digit_status::kInvalidCount);
   EXPECT_EQ(generate_fixed(1.5, -1, 10, &out), digit_status::kInvalidCount);
@@ -228,12 +228,12 @@ TEST(RealOutputDigits, SpecialValuesAndCounts) {
   EXPECT_EQ(out.sign_class, sign_class::kSubnormal);
   EXPECT_EQ(generate_significant(-std::bit_cast<float>(std::uint32_t{1}), 3, &out), 0);
   EXPECT_EQ(out.sign_class, -sign_class::kSubnormal);
-  EXPECT_EQ(std::string(out.digits, 3), "140");
+  EXPECT_EQ(std::string(out.digits(), 3), "140");
   EXPECT_EQ(out.exponent, -44);
   // 0.5 at no places is a tie that rounds to the even zero; 1.5 rounds to 2.
   EXPECT_EQ(generate_fixed(0.5, 0, 10, &out), digit_status::kZero);
   EXPECT_EQ(generate_fixed(1.5, 0, 10, &out), 0);
-  EXPECT_EQ(std::string(out.digits, 1), "2");
+  EXPECT_EQ(std::string(out.digits(), 1), "2");
 }
 
 }  // namespace
