@@ -46,18 +46,18 @@ struct DecimalDigits {
 // Sets the sign class; for NaN (10), an infinity (12) and zero (11) also the
 // text or the digit "0", and returns that status; 0 for other values.
 template <class Real>
-std::int32_t classify_real(Real value, DecimalDigits* out);
+std::int32_t classify_real(const Real& value, DecimalDigits* out);
 
 // Rounds to `count` significant digits.  Statuses 0, 6 (count < 1), 10, 11
 // (zero input), 12.
 template <class Real>
-std::int32_t generate_significant(Real value, std::int32_t count, DecimalDigits* out);
+std::int32_t generate_significant(const Real& value, std::int32_t count, DecimalDigits* out);
 
 // Rounds to `places` digits after the point.  Statuses 0, 6 (negative places,
 // or more than max_integer_digits digits before the point), 10, 11 (zero
 // input or a value that rounds to zero), 12.
 template <class Real>
-std::int32_t generate_fixed(Real value, std::int32_t places, std::int32_t max_integer_digits,
+std::int32_t generate_fixed(const Real& value, std::int32_t places, std::int32_t max_integer_digits,
                             DecimalDigits* out);
 
 // Rounds digits already rounded at a later position again, to `keep`
@@ -69,6 +69,6 @@ bool round_again(DecimalDigits* digits, std::int64_t keep);
 // N of the exact value: the smallest N with |value| < 10^N, for a finite
 // non-zero value.
 template <class Real>
-std::int32_t decimal_exponent(Real value);
+std::int32_t decimal_exponent(const Real& value);
 
 }  // namespace zandor

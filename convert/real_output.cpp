@@ -157,7 +157,7 @@ std::int64_t engineering_digits(std::int32_t exponent) {
 }
 
 template <class Real>
-std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k, bool engineering) {
+std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::int64_t k, bool engineering) {
   DecimalDigits generated;
   const DecimalDigits& digits = job.zero ? job.classified : generated;  // "0" for zero
   std::int64_t n = 0;                                                   // N
@@ -246,8 +246,10 @@ Real rounded(long double x) {
 // value x 10^k by k multiplications by 10 in extended precision and one
 // rounding, or -k multiplications by 0.1 each rounded to the format, with the
 // floating-point exceptions masked and the environment restored afterwards.
+// The result is stored before the environment is restored: on x87 a
+// subnormal result must not be loaded again where denormal operands trap.
 template <class Real>
-Real scaled_by_power_of_ten(Real value, std::int64_t k) {
+void scale_by_power_of_ten(const Real& value, std::int64_t k, Real* scaled) {
   // After this many steps every finite value has overflowed or reached zero.
   constexpr std::int64_t kLastStep = 800;
   std::fenv_t saved;
@@ -261,15 +263,15 @@ Real scaled_by_power_of_ten(Real value, std::int64_t k) {
     const Real tenth = static_cast<Real>(0.1);
     for (std::int64_t i = 0; i < -k && i < kLastStep; ++i) result = rounded<Real>(result * tenth);
   }
+  *scaled = result;
   std::fesetenv(&saved);
-  return result;
 }
 
 // `reserve` positions at the right of the field stay blank (G editing).
 // `finer`, when given, holds the digits rounded at more places, which are
 // rounded again where that gives the same digits.
 template <class Real>
-std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k, std::int64_t reserve,
+std::int32_t layout_f(const Job& job, const Real& value, std::int64_t d, std::int64_t k, std::int64_t reserve,
                       DecimalDigits* finer = nullptr) {
   std::int64_t room = job.width - reserve;
   if (room < 0 || d < 0) return job.asterisks();
@@ -281,8 +283,13 @@ std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k
       digits = finer;
       status = digit_status::kOk;
     } else {
-      Real scaled = k == 0 ? value : scaled_by_power_of_ten(value, k);
-      status = generate_fixed(scaled, bounded(d), bounded(room), &generated);
+      Real scaled;
+      const Real* source = &value;  // by address: no floating-point load of the value
+      if (k != 0) {
+        scale_by_power_of_ten(value, k, &scaled);
+        source = &scaled;
+      }
+      status = generate_fixed(*source, bounded(d), bounded(room), &generated);
       // An infinity here is a finite value scaled past the format's range.
       if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
       digits = &generated;  // "0" for a value that rounds to zero
@@ -321,7 +328,7 @@ std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k
 // ---- G editing ---------------------------------------------------------------
 
 template <class Real>
-std::int32_t edit_g(const Job& job, Real value) {
+std::int32_t edit_g(const Job& job, const Real& value) {
   const RealEdit& edit = job.edit;
   std::int64_t d = edit.digits;
   std::int64_t reserve = (edit.exponent_digits > 0 ? edit.exponent_digits : 2) + 2;
@@ -355,7 +362,7 @@ std::int32_t edit_g(const Job& job, Real value) {
 }  // namespace
 
 template <class Real>
-std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32_t* text_length) {
+std::int32_t edit_real(const Real& value, const RealEdit& edit, char* field, std::int32_t* text_length) {
   if (text_length != nullptr) *text_length = 0;
   if (edit.width < 0 || (field == nullptr && edit.width > 0)) return real_status::kInvalid;
   DecimalDigits classified;
@@ -371,8 +378,8 @@ std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32
   return edit_g(job, value);
 }
 
-template std::int32_t edit_real(float, const RealEdit&, char*, std::int32_t*);
-template std::int32_t edit_real(double, const RealEdit&, char*, std::int32_t*);
+template std::int32_t edit_real(const float&, const RealEdit&, char*, std::int32_t*);
+template std::int32_t edit_real(const double&, const RealEdit&, char*, std::int32_t*);
 
 }  // namespace zandor
 

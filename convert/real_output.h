@@ -53,6 +53,6 @@ struct RealEdit {
 // width).  No allocation, no locale; the floating-point environment is left
 // as it was found.
 template <class Real>
-std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32_t* text_length = nullptr);
+std::int32_t edit_real(const Real& value, const RealEdit& edit, char* field, std::int32_t* text_length = nullptr);
 
 }  // namespace zandor

@@ -41,7 +41,11 @@ constexpr char kGuard = '#';
 template <class Real>
 std::string convert(const Case& c, std::int32_t* status) {
   std::string buffer(static_cast<std::size_t>(c.w) + 4, kGuard);
-  Real value = static_cast<Real>(c.value);
+  Real value;
+  if constexpr (sizeof(Real) == 4)
+    value = static_cast<Real>(c.value);
+  else
+    std::memcpy(&value, &c.value, sizeof value);  // a subnormal must not pass through x87
   if constexpr (sizeof(Real) == 4)
     *status = cvt_ieee_s_to_text_ex(&value, c.w, c.k, c.d, c.limit, c.e, c.flags, buffer.data(), 4, c.options);
   else
