@@ -1,6 +1,5 @@
 #include "convert/real_output.h"
 
-#include <bit>
 #include <cfenv>
 #include <cstring>
 
@@ -50,8 +49,8 @@ struct Job {
 
 // Builds the text of a field from left to right.  A field up to kLocalWidth
 // wide is built in a local buffer with fixed-size copies that may run past
-// the text, and moved into the field in one copy; a wider one is written in
-// place, exactly.
+// the text, and moved into the field when the FieldText goes out of scope; a
+// wider one is written in place, exactly.
 class FieldText {
  public:
   static constexpr std::int64_t kLocalWidth = 64;
@@ -161,10 +160,10 @@ std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::in
   DecimalDigits generated;
   const DecimalDigits& digits = job.zero ? job.classified : generated;  // "0" for zero
   std::int64_t n = 0;                                                   // N
+  if (d < 0) return job.asterisks();  // no negative count of digits after the point
   if (engineering) {
     // j = N mod 3 (1 to 3) digits before the point and d after.  The digits
     // for j come from those for 3 unless that would round twice.
-    if (d < 0) return job.asterisks();
     if (job.zero) {
       k = 1;
       n = 1;

@@ -141,6 +141,9 @@ TEST(RealOutput, DoubleExamples) {
       {1.0, 10, 1, 0, 0, 0, E, 0, "    1.E+00", 0},
       // 6PE12.4: more digits before the point than d + 1
       {1.0, 12, 6, 4, 0, 0, E, 0, "************", 2},
+      // a negative d overflows, also for zero, whose scale factor is dropped
+      {0.0, 12, 5, -2, 0, 0, E, 0, "************", 2},
+      {0.0, 12, 0, -1, 0, 0, EN, 0, "************", 2},
       // the "0" before the point gives way to the sign
       {-0.5, 9, 0, 3, 0, 0, E, 0, "-.500E+00", 0},
       {0.5, 8, 0, 3, 0, 0, E, 0, ".500E+00", 0},
