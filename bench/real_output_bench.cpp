@@ -106,7 +106,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration) continue;
       std::string name = run.run_name.function_name;
       auto known = times_.find(name);
-      double time = run.GetAdjustedRealTime();
+      double time = run.GetAdjustedCPUTime();
       if (known == times_.end() || time < known->second) times_[name] = time;
     }
     ConsoleReporter::ReportRuns(runs);

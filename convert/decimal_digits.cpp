@@ -344,8 +344,9 @@ bool round_again(DecimalDigits* digits, std::int64_t keep) {
   if (keep < 1) return false;
   char* text = digits->text + digits->first;
   char next = text[keep];
+  // From the end: generated digits end in a zero only when they are exact.
   bool rest = false;
-  for (std::int64_t i = keep + 1; i < digits->count; ++i) rest |= text[i] != '0';
+  for (std::int64_t i = digits->count - 1; i > keep && !rest; --i) rest = text[i] != '0';
   if (next == '5' && !rest) return false;
   digits->count = static_cast<std::int32_t>(keep);
   if (next < '5') return true;

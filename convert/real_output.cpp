@@ -326,6 +326,13 @@ std::int32_t layout_f(const Job& job, const Real& value, std::int64_t d, std::in
 
 // ---- G editing ---------------------------------------------------------------
 
+// How many of the first `limit` digits are 9s.
+std::int64_t leading_nines(const DecimalDigits& digits, std::int64_t limit) {
+  std::int64_t nines = 0;
+  while (nines < limit && digits.digit(nines) == '9') ++nines;
+  return nines;
+}
+
 template <class Real>
 std::int32_t edit_g(const Job& job, const Real& value) {
   const RealEdit& edit = job.edit;
@@ -344,13 +351,18 @@ std::int32_t edit_g(const Job& job, const Real& value) {
   // The Fortran G rule, on the digits rounded at max(d + 2, m) places.  An
   // exact N outside -1 to d keeps the E layout whatever that rounding does.
   if (d >= 0 && exponent >= -1 && exponent <= d) {
+    // That rounding differs from the exact value only where the first d
+    // digits are all 9s: elsewhere N is the exact one and nothing carries.
+    // d + 1 digits, cheaper to generate, tell the cases apart.
+    std::int64_t places = at_least(d + 2, kSelectionPlaces<Real>);
+    std::int64_t count = d + 1 < exponent + places ? d + 1 : exponent + places;
     DecimalDigits digits;
-    generate_fixed(value, bounded(at_least(d + 2, kSelectionPlaces<Real>)), bounded(kLargeCount), &digits);
+    generate_significant(value, bounded(count), &digits);
+    if (digits.exponent != exponent || leading_nines(digits, d) == d)
+      generate_fixed(value, bounded(places), bounded(kLargeCount), &digits);
     std::int64_t n = digits.exponent;
     if (n <= d) {
-      std::int64_t nines = 0;
-      while (nines < d && digits.digit(nines) == '9') ++nines;
-      bool carries = nines == d && digits.digit(d) >= '5';
+      bool carries = leading_nines(digits, d) == d && digits.digit(d) >= '5';
       if (carries ? n < d : n >= 0)
         return layout_f(job, value, d - (carries ? n + 1 : n), 0, reserve, &digits);
     }
