@@ -5,5 +5,6 @@
 #include "qelvmdd/export.h"
 #include "qelvmdd/runtime.h"
 #include "qelvmdd/transfer.h"
+#include "qelvmdd/units.h"
 
 #endif
