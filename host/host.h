@@ -131,7 +131,8 @@ enum class FileShareMode { kShareReadWrite, kDenyNone, kDenyWrite, kDenyRead, kD
 // a path: "NUL" is /dev/null, "PRN" and "LPT1" to "LPT4" are /dev/lp0 to
 // /dev/lp3, "COM1" to "COM4" the device named by FOR_COM<n> or else
 // /dev/ttyS0 to /dev/ttyS3, "CONIN$" and "CONOUT$" the process's terminal
-// /dev/tty.  A device is never created or cut, and takes no share locks.
+// /dev/tty.  A device is never created or cut, and takes no share locks; a
+// device that is not there fails with 20 (bad unit).
 struct FileOpenRequest {
   const char* path = nullptr;
   FileAccess access = FileAccess::kReadWrite;

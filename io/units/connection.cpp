@@ -26,13 +26,8 @@ constexpr ConditionCode kOpenFailure = severe(30);
 constexpr ConditionCode kInconsistentRecordLength = severe(37);
 constexpr ConditionCode kErrorDuringWrite = severe(38);
 constexpr ConditionCode kNoSuchDevice = severe(42);
-constexpr ConditionCode kFileNameError = severe(43);
-constexpr ConditionCode kInconsistentParameters = severe(46);
-constexpr ConditionCode kInconsistentOrganization = severe(51);
 constexpr ConditionCode kNeedsSeek = severe(120);
 constexpr ConditionCode kPermissionDenied = severe(9);
-constexpr ConditionCode kIoFocusIllegal = severe(562);
-constexpr ConditionCode kTitleIllegal = severe(564);
 
 constexpr char kEndOfFileMark = 26;  // Ctrl-Z, left at the end by other programs
 
@@ -56,8 +51,8 @@ constexpr SystemErrorRule kSystemErrors[] = {
     {4, kOpenFailure, severe(603)},      {5, kPermissionDenied, severe(600)},
     {19, kPermissionDenied, severe(600)}, {15, kNoSuchDevice, kNoSuchDevice},
     {20, kNoSuchDevice, kNoSuchDevice},  {80, kCannotOverwrite, severe(601)},
-    {183, kCannotOverwrite, severe(601)}, {123, kFileNameError, kFileNameError},
-    {161, kFileNameError, kFileNameError}, {206, kFileNameError, kFileNameError},
+    {183, kCannotOverwrite, severe(601)}, {123, cond::kFileNameError, cond::kFileNameError},
+    {161, cond::kFileNameError, cond::kFileNameError}, {206, cond::kFileNameError, cond::kFileNameError},
 };
 
 bool standard_handle(host::Handle handle) {
@@ -166,10 +161,8 @@ class Connection {
   bool random_access_organization() const {
     return organization_ == organization::kRelative || organization_ == organization::kIndexed;
   }
-  // An out-of-range value: the specific message under the alternative OPEN
-  // messages, else `otherwise`.
   ConditionCode illegal(std::uint32_t number, ConditionCode otherwise = cond::kInvalidArgument) const {
-    return (lub_.attr2 & attr2::kAlternativeOpenMessages) ? severe(number) : otherwise;
+    return illegal_value(lub_, number, otherwise);
   }
 
   ConditionCode store_name();
@@ -230,11 +223,11 @@ ConditionCode Connection::access_rights(std::int32_t action, std::uint32_t alter
       access_ = host::FileAccess::kRead;
       break;
     case open_action::kReadWrite:
-      if (read_only()) return kInconsistentParameters;
+      if (read_only()) return cond::kInconsistentOpenParameters;
       access_ = host::FileAccess::kReadWrite;
       break;
     case open_action::kWrite:
-      if (read_only()) return kInconsistentParameters;
+      if (read_only()) return cond::kInconsistentOpenParameters;
       lub_.attr2 |= attr2::kWriteOnly;
       access_ = host::FileAccess::kWrite;
       break;
@@ -250,7 +243,7 @@ ConditionCode Connection::access_mode() {
     case open_access::kSequential: lub_.attr1 |= attr1::kSequential; break;
     case open_access::kDirect: lub_.attr1 |= attr1::kDirect; break;
     case open_access::kAppend:
-      if (read_only()) return kInconsistentParameters;
+      if (read_only()) return cond::kInconsistentOpenParameters;
       lub_.attr1 |= attr1::kAppend | attr1::kSequential;
       break;
     case open_access::kKeyed: lub_.attr1 |= attr1::kKeyed; break;
@@ -277,16 +270,16 @@ ConditionCode Connection::creation_mode(std::int32_t status) {
       lub_.attr1 |= attr1::kOpenedOld;
       break;
     case open_status::kNew:
-      if (refuses_new) return kInconsistentParameters;
+      if (refuses_new) return cond::kInconsistentOpenParameters;
       creation_ = host::FileCreation::kCreateNew;
       break;
     case open_status::kScratch:
-      if (refuses_new) return kInconsistentParameters;
+      if (refuses_new) return cond::kInconsistentOpenParameters;
       creation_ = host::FileCreation::kCreateAlways;
       lub_.attr1 |= attr1::kScratch;
       break;
     case open_status::kReplace:
-      if (refuses_new) return kInconsistentParameters;
+      if (refuses_new) return cond::kInconsistentOpenParameters;
       creation_ = host::FileCreation::kOpenAlways;
       replace_ = true;
       break;
@@ -296,28 +289,9 @@ ConditionCode Connection::creation_mode(std::int32_t status) {
 }
 
 ConditionCode Connection::disposition() {
-  switch (p_.dispose) {
-    case 0: break;
-    case open_dispose::kKeep:
-      if (scratch()) return kInconsistentParameters;
-      break;
-    case open_dispose::kDelete:
-      if (read_only()) return kInconsistentParameters;
-      lub_.attr1 |= attr1::kDisposeDelete;
-      break;
-    case open_dispose::kPrint:
-    case open_dispose::kSubmit:
-      if (scratch()) return kInconsistentParameters;
-      lub_.attr1 |= p_.dispose == open_dispose::kPrint ? attr1::kDisposePrint : attr1::kDisposeSubmit;
-      break;
-    case open_dispose::kPrintDelete:
-    case open_dispose::kSubmitDelete:
-      if (scratch() || read_only()) return kInconsistentParameters;
-      lub_.attr1 |= attr1::kDisposeDelete |
-                    (p_.dispose == open_dispose::kPrintDelete ? attr1::kDisposePrint : attr1::kDisposeSubmit);
-      break;
-    default: return cond::kInvalidArgument;
-  }
+  std::uint32_t bits = 0;
+  if (ConditionCode failure = disposition_bits(lub_, p_.dispose, &bits)) return failure;
+  lub_.attr1 |= bits;
   return kSuccess;
 }
 
@@ -343,7 +317,7 @@ ConditionCode Connection::record_format() {
   if (given != 0) {
     if (given < 0 || given > record_type::kStreamCr) return cond::kInvalidArgument;
     if ((given == record_type::kSegmented || given == record_type::kVariable) && (formatted() || direct() || keyed()))
-      return kInconsistentParameters;
+      return cond::kInconsistentOpenParameters;
     record_type_ = static_cast<std::uint8_t>(given == open_record_type::kVariable ? record_type::kVariable : given);
   }
 
@@ -362,15 +336,15 @@ ConditionCode Connection::record_format() {
     case 0: organization_ = keyed() ? organization::kIndexed : organization::kSequential; break;
     case organization::kSequential:
       if (keyed() || (direct() && record_type_ != record_type::kFixed && record_type_ != record_type::kNotSet))
-        return kInconsistentParameters;
+        return cond::kInconsistentOpenParameters;
       organization_ = organization::kSequential;
       break;
     case organization::kRelative:
-      if (keyed()) return kInconsistentParameters;
+      if (keyed()) return cond::kInconsistentOpenParameters;
       organization_ = organization::kRelative;
       break;
     case organization::kIndexed:
-      if (append() || direct()) return kInconsistentParameters;
+      if (append() || direct()) return cond::kInconsistentOpenParameters;
       organization_ = organization::kIndexed;
       break;
     default: return cond::kInvalidArgument;
@@ -384,24 +358,18 @@ ConditionCode Connection::record_format() {
   }
 
   if ((random_access_organization() || direct() || keyed()) && record_type_ != record_type::kFixed)
-    return kInconsistentParameters;
-  if (binary_layout() && sequential() && record_type_ != record_type::kStream) return kInconsistentParameters;
+    return cond::kInconsistentOpenParameters;
+  if (binary_layout() && sequential() && record_type_ != record_type::kStream) return cond::kInconsistentOpenParameters;
   if (record_type_ == record_type::kVariable && carriage_control_ != carriage_control::kNone)
-    return kInconsistentParameters;
+    return cond::kInconsistentOpenParameters;
   return kSuccess;
 }
 
 // BLANK=, then RECL= with the record size S (bytes in the buffer) and the
 // record length R (in the unit's units).
 ConditionCode Connection::blank_and_record_size() {
-  switch (p_.blank) {
-    case 0:
-      if (!(lub_.attr1 & attr1::kUnitDefault7)) lub_.attr1 |= attr1::kBlankNull;
-      break;
-    case open_blank::kZero: lub_.attr1 &= ~attr1::kBlankNull; break;
-    case open_blank::kNull: lub_.attr1 |= attr1::kBlankNull; break;
-    default: return illegal(573);
-  }
+  if (p_.blank == 0 && !(lub_.attr1 & attr1::kUnitDefault7)) lub_.attr1 |= attr1::kBlankNull;
+  if (ConditionCode failure = apply_blank(lub_, p_.blank)) return failure;
 
   if (!p_.record_length_given) {
     if (record_type_ == record_type::kFixed || direct()) return illegal(577, kInconsistentRecordLength);
@@ -433,30 +401,14 @@ ConditionCode Connection::blank_and_record_size() {
 
 ConditionCode Connection::delim_pad_position() {
   lub_.delimiter = 0;
-  if (p_.delim != 0) {
-    if (!formatted()) return illegal(750, kInconsistentParameters);
-    switch (p_.delim) {
-      case open_delim::kApostrophe: lub_.delimiter = '\''; break;
-      case open_delim::kQuote: lub_.delimiter = '"'; break;
-      case open_delim::kNone: break;
-      default: return illegal(751);
-    }
-  }
-
-  if (p_.pad != 0 && !formatted()) return illegal(752, kInconsistentParameters);
-  switch (p_.pad) {
-    case open_pad::kNo: lub_.attr2 &= ~attr2::kPadYes; break;
-    case 0:
-    case open_pad::kYes:
-      if (lub_.attr2 & attr2::kStandardSemantics) lub_.attr2 |= attr2::kPadYes;
-      else lub_.attr2 &= ~attr2::kPadYes;
-      break;
-    default: return illegal(753);
-  }
+  if (p_.delim != 0 && !formatted()) return illegal(750, cond::kInconsistentOpenParameters);
+  if (ConditionCode failure = apply_delim(lub_, p_.delim)) return failure;
+  if (p_.pad != 0 && !formatted()) return illegal(752, cond::kInconsistentOpenParameters);
+  if (ConditionCode failure = apply_pad(lub_, p_.pad == 0 ? open_pad::kYes : p_.pad)) return failure;
 
   if (p_.position != 0) {
     if (p_.position < open_position::kAppend || p_.position > open_position::kRewind) return illegal(748);
-    if (direct() || keyed()) return kInconsistentParameters;
+    if (direct() || keyed()) return cond::kInconsistentOpenParameters;
   }
   return kSuccess;
 }
@@ -511,8 +463,8 @@ ConditionCode Connection::devices_and_buffering() {
   std::int32_t access = direct() ? open_access::kDirect : keyed() ? open_access::kKeyed : open_access::kSequential;
   lub_.structure = structure_kind(access, kind);
 
-  if (p_.iofocus_given) return kIoFocusIllegal;
-  if (p_.title.given()) return kTitleIllegal;
+  if (p_.iofocus_given) return cond::kIoFocusIllegal;
+  if (p_.title.given()) return cond::kTitleIllegal;
   if (equal_ignoring_case(lub_.file_name, "USER")) {
     std::memcpy(lub_.file_name, "CON", 4);
     std::memcpy(resolved_.name, "CON", 4);
@@ -539,7 +491,7 @@ ConditionCode Connection::devices_and_buffering() {
     if (lub_.structure == StructureKind::kFormattedSequential) lub_.structure = StructureKind::kTerminal;
     if (compatibility()) {
       if (lub_.structure != StructureKind::kTerminal && lub_.structure != StructureKind::kBinarySequential)
-        return illegal(553, kInconsistentOrganization);
+        return illegal(553, cond::kInconsistentOrganization);
       lub_.attr1 |= attr1::kOpenedOld;
       creation_ = host::FileCreation::kOpenExisting;
     }
@@ -835,7 +787,7 @@ ConditionCode Connection::run() {
     // A record that another unit holds on this file goes out first.
     if ((failure = prepare_for_operation(lub_, lub_.operation))) return failure;
   }
-  if (direct() && !disk) return kInconsistentOrganization;
+  if (direct() && !disk) return cond::kInconsistentOrganization;
   if (replace_ && disk) {
     if (!host::file_seek(lub_.handle, 0, host::SeekFrom::kStart, nullptr) || !host::file_truncate(lub_.handle)) {
       lub_.last_system_error = host::last_error();
@@ -887,6 +839,63 @@ void Connection::undo() {
 }
 
 }  // namespace
+
+ConditionCode illegal_value(const LUB& lub, std::uint32_t number, ConditionCode otherwise) {
+  return (lub.attr2 & attr2::kAlternativeOpenMessages) ? severe(number) : otherwise;
+}
+
+ConditionCode apply_blank(LUB& lub, std::int32_t blank) {
+  switch (blank) {
+    case 0: break;
+    case open_blank::kZero: lub.attr1 &= ~attr1::kBlankNull; break;
+    case open_blank::kNull: lub.attr1 |= attr1::kBlankNull; break;
+    default: return illegal_value(lub, 573);
+  }
+  return kSuccess;
+}
+
+ConditionCode apply_delim(LUB& lub, std::int32_t delim) {
+  switch (delim) {
+    case 0: break;
+    case open_delim::kApostrophe: lub.delimiter = '\''; break;
+    case open_delim::kNone: lub.delimiter = 0; break;
+    case open_delim::kQuote: lub.delimiter = '"'; break;
+    default: return illegal_value(lub, 751);
+  }
+  return kSuccess;
+}
+
+// PAD='YES' holds only under the standard semantics.
+ConditionCode apply_pad(LUB& lub, std::int32_t pad) {
+  switch (pad) {
+    case 0: break;
+    case open_pad::kNo: lub.attr2 &= ~attr2::kPadYes; break;
+    case open_pad::kYes:
+      if (lub.attr2 & attr2::kStandardSemantics) lub.attr2 |= attr2::kPadYes;
+      else lub.attr2 &= ~attr2::kPadYes;
+      break;
+    default: return illegal_value(lub, 753);
+  }
+  return kSuccess;
+}
+
+ConditionCode disposition_bits(const LUB& lub, std::int32_t dispose, std::uint32_t* bits) {
+  bool scratch = lub.attr1 & attr1::kScratch;
+  bool read_only = lub.attr1 & attr1::kReadOnly;
+  switch (dispose) {
+    case 0:
+    case open_dispose::kKeep: *bits = 0; break;
+    case open_dispose::kDelete: *bits = attr1::kDisposeDelete; break;
+    case open_dispose::kPrint: *bits = attr1::kDisposePrint; break;
+    case open_dispose::kSubmit: *bits = attr1::kDisposeSubmit; break;
+    case open_dispose::kPrintDelete: *bits = attr1::kDisposeDelete | attr1::kDisposePrint; break;
+    case open_dispose::kSubmitDelete: *bits = attr1::kDisposeDelete | attr1::kDisposeSubmit; break;
+    default: return cond::kInvalidArgument;
+  }
+  bool keeps = dispose == open_dispose::kKeep || (*bits & (attr1::kDisposePrint | attr1::kDisposeSubmit));
+  if ((scratch && keeps) || (read_only && (*bits & attr1::kDisposeDelete))) return cond::kInconsistentOpenParameters;
+  return kSuccess;
+}
 
 StructureKind structure_kind(std::int32_t access, FormKind form) {
   bool direct = access == open_access::kDirect;

@@ -12,6 +12,14 @@
 
 namespace zandor {
 
+namespace cond {
+constexpr ConditionCode kFileNameError = severe(43);
+constexpr ConditionCode kInconsistentOpenParameters = severe(46);
+constexpr ConditionCode kInconsistentOrganization = severe(51);
+constexpr ConditionCode kIoFocusIllegal = severe(562);
+constexpr ConditionCode kTitleIllegal = severe(564);
+}  // namespace cond
+
 // Connects the unit.  On success the unit is connected (attribute word 1
 // bit 0) and the units-opened flag is set.  On failure the unit is left
 // unconnected with no handle, buffer or file share of this attempt; its file
@@ -31,6 +39,19 @@ enum class FormKind { kFormatted, kUnformatted, kUnformattedBinaryLayout, kBinar
 // The structure kind of an ACCESS code (open_access, 0 for sequential) and a
 // form.
 StructureKind structure_kind(std::int32_t access, FormKind form);
+
+// An OPEN value out of range: the specific message `number` under the
+// alternative OPEN messages, else `otherwise`.
+ConditionCode illegal_value(const LUB& lub, std::uint32_t number, ConditionCode otherwise = cond::kInvalidArgument);
+
+// Settings that a connection and a re-OPEN of the same file take alike.
+// Each applies a given value (0, not given, changes nothing).
+ConditionCode apply_blank(LUB& lub, std::int32_t blank);
+ConditionCode apply_delim(LUB& lub, std::int32_t delim);
+ConditionCode apply_pad(LUB& lub, std::int32_t pad);
+// The disposition bits of DISPOSE=; 46 for a disposition the unit cannot
+// have (KEEP, PRINT or SUBMIT of a scratch file, DELETE of a read-only one).
+ConditionCode disposition_bits(const LUB& lub, std::int32_t dispose, std::uint32_t* bits);
 
 // The units-opened flag, set by every connection: returns it and clears it
 // (the exit handler's test).

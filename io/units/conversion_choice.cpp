@@ -59,8 +59,7 @@ ConditionCode apply_variable(LUB& lub, const char* value) {
   char word[21];
   std::size_t length = 0;
   for (; length < 20 && value[length] != '\0'; ++length)
-    word[length] = value[length] >= 'a' && value[length] <= 'z' ? static_cast<char>(value[length] - 'a' + 'A')
-                                                                : value[length];
+    word[length] = upper_case(value[length]);
   word[length] = '\0';
   for (const VariableValue& entry : kVariableValues) {
     if (std::strcmp(entry.value, word) != 0) continue;
@@ -91,12 +90,11 @@ const char* extension_variable(const char* name) {
   char variable[32 + 256];
   if (extension_length > 256) return nullptr;
   for (char separator : {'.', '_'}) {
-    for (bool upper_case : {false, true}) {
+    for (bool upper : {false, true}) {
       int n = std::snprintf(variable, sizeof variable, "FORT_CONVERT%c%.*s", separator,
                             static_cast<int>(extension_length), extension);
-      if (upper_case)
-        for (int i = 0; i < n; ++i)
-          if (variable[i] >= 'a' && variable[i] <= 'z') variable[i] = static_cast<char>(variable[i] - 'a' + 'A');
+      if (upper)
+        for (int i = 0; i < n; ++i) variable[i] = upper_case(variable[i]);
       if (const char* value = host::env_get(variable)) return value;
     }
   }

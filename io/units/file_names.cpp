@@ -56,8 +56,6 @@ constexpr const char* kSpecialUnitVariables[] = {"FOR_READ", "FOR_ACCEPT", "FOR_
 constexpr char kConsoleInput[] = "CONIN$";
 constexpr char kConsoleOutput[] = "CONOUT$";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Copies at most kMaxFileName bytes of a text into the name.
 void set_name(ResolvedName* resolved, const char* text, std::size_t length) {
   if (length > kMaxFileName) length = kMaxFileName;
@@ -267,7 +265,7 @@ void default_directory(const OpenText& default_file, char* directory) {
 
 bool equal_ignoring_case(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (upper(*a) != upper(*b)) return false;
+    if (upper_case(*a) != upper_case(*b)) return false;
   return *a == *b;
 }
 
@@ -282,7 +280,7 @@ std::int32_t classify_device(char* name, bool* per_operation) {
   for (const DeviceName& entry : kDeviceNames) {
     std::size_t length = std::strlen(entry.name);
     std::size_t i = 0;
-    while (i < length && upper(name[i]) == entry.name[i]) ++i;
+    while (i < length && upper_case(name[i]) == entry.name[i]) ++i;
     if (i != length) continue;
     bool with_extension = length == 3 && name[3] == '.';
     if (name[length] != '\0' && !with_extension) continue;

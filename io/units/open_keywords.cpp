@@ -40,7 +40,7 @@ std::int32_t look_up_word(std::span<const KeywordWord> table, const char* text, 
   if (length <= 0 || length > kLongestWord) return 0;
   char upper[kLongestWord];
   for (std::int32_t i = 0; i < length; ++i)
-    upper[i] = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    upper[i] = upper_case(text[i]);
   for (const KeywordWord& entry : table)
     if (std::strlen(entry.word) == static_cast<std::size_t>(length) &&
         std::memcmp(entry.word, upper, static_cast<std::size_t>(length)) == 0)

@@ -177,6 +177,8 @@ struct OpenParameters {
   std::int32_t buffered = 0;
 };
 
+constexpr char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The value table of a keyword; empty for a keyword that takes no word.
 std::span<const KeywordWord> keyword_words(std::uint8_t code);
 

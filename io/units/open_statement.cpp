@@ -21,11 +21,7 @@ namespace {
 
 constexpr ConditionCode kDuplicateFileSpecifications = severe(21);
 constexpr ConditionCode kKeywordValueError = severe(45);
-constexpr ConditionCode kInconsistentParameters = severe(46);
-constexpr ConditionCode kInconsistentOrganization = severe(51);
 constexpr ConditionCode kParameterMismatch = severe(560);
-constexpr ConditionCode kIoFocusIllegal = severe(562);
-constexpr ConditionCode kTitleIllegal = severe(564);
 
 namespace flag {
 constexpr std::uint32_t kIostat = bit(0);
@@ -174,20 +170,16 @@ ConditionCode store_value(const KeywordRule& rule, const ItemInfo& item, OpenPar
 
 void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
 
-ConditionCode illegal(const LUB& lub, std::uint32_t number, ConditionCode otherwise = cond::kInvalidArgument) {
-  return (lub.attr2 & attr2::kAlternativeOpenMessages) ? severe(number) : otherwise;
-}
-
 // Re-OPEN of a connected unit: *same when the OPEN names the unit's file;
 // otherwise the old connection is closed (the LUB stays, empty).
 ConditionCode reopen(const OpenParameters& p, LUB& lub, bool* same, ResolvedName* resolved) {
   *same = false;
   if (ConditionCode failure = resolve_file_name(lub, p.status, p.file, p.default_file, resolved)) return failure;
 
-  if (p.access < 0 || p.access > open_access::kKeyed) return illegal(lub, 572);
+  if (p.access < 0 || p.access > open_access::kKeyed) return illegal_value(lub, 572);
   std::int32_t form = p.form;
   if (form != 0 && form != open_form::kFormatted && form != open_form::kUnformatted && form != open_form::kBinary)
-    return illegal(lub, 574);
+    return illegal_value(lub, 574);
   if (form == 0)
     form = p.access == open_access::kDirect || p.access == open_access::kKeyed ? open_form::kUnformatted
                                                                              : open_form::kFormatted;
@@ -197,15 +189,15 @@ ConditionCode reopen(const OpenParameters& p, LUB& lub, bool* same, ResolvedName
                                                                : FormKind::kUnformatted;
   StructureKind structure = structure_kind(p.access, kind);
 
-  if (p.iofocus_given) return kIoFocusIllegal;
-  if (p.title.given()) return kTitleIllegal;
+  if (p.iofocus_given) return cond::kIoFocusIllegal;
+  if (p.title.given()) return cond::kTitleIllegal;
 
   bool device = resolved->device != device::kFile;
   if (device) {
     if (structure == StructureKind::kFormattedSequential) structure = StructureKind::kTerminal;
     if ((lub.attr2 & attr2::kCompatibility) && structure != StructureKind::kTerminal &&
         structure != StructureKind::kBinarySequential)
-      return illegal(lub, 553, kInconsistentOrganization);
+      return illegal_value(lub, 553, cond::kInconsistentOrganization);
   }
 
   *same = device ? lub.file_name != nullptr && same_device_name(lub.file_name, resolved->name)
@@ -219,61 +211,21 @@ ConditionCode reopen(const OpenParameters& p, LUB& lub, bool* same, ResolvedName
   return kSuccess;
 }
 
-// The settings that an OPEN of the unit's own file may change.
+// The settings that an OPEN of the unit's own file may change; a given
+// DISPOSE= replaces the unit's disposition.
 ConditionCode apply_changeable_settings(const OpenParameters& p, LUB& lub) {
-  switch (p.blank) {
-    case 0: break;
-    case open_blank::kZero: lub.attr1 &= ~attr1::kBlankNull; break;
-    case open_blank::kNull: lub.attr1 |= attr1::kBlankNull; break;
-    default: return illegal(lub, 573);
-  }
+  if (ConditionCode failure = apply_blank(lub, p.blank)) return failure;
   if (p.carriage_control != 0) {
     if (p.carriage_control < carriage_control::kFortran || p.carriage_control > carriage_control::kNone)
-      return illegal(lub, 754);
+      return illegal_value(lub, 754);
     lub.carriage_control = static_cast<std::uint8_t>(p.carriage_control);
   }
-  switch (p.delim) {
-    case 0: break;
-    case open_delim::kApostrophe: lub.delimiter = '\''; break;
-    case open_delim::kNone: lub.delimiter = 0; break;
-    case open_delim::kQuote: lub.delimiter = '"'; break;
-    default: return illegal(lub, 751);
-  }
-
-  bool scratch = lub.attr1 & attr1::kScratch;
-  bool read_only = lub.attr1 & attr1::kReadOnly;
+  if (ConditionCode failure = apply_delim(lub, p.delim)) return failure;
   std::uint32_t disposition = 0;
-  switch (p.dispose) {
-    case 0: break;
-    case open_dispose::kKeep:
-      if (scratch) return kInconsistentParameters;
-      break;
-    case open_dispose::kDelete:
-      if (read_only) return kInconsistentParameters;
-      disposition = attr1::kDisposeDelete;
-      break;
-    case open_dispose::kPrint:
-    case open_dispose::kSubmit:
-      if (scratch) return kInconsistentParameters;
-      disposition = p.dispose == open_dispose::kPrint ? attr1::kDisposePrint : attr1::kDisposeSubmit;
-      break;
-    case open_dispose::kPrintDelete:
-    case open_dispose::kSubmitDelete:
-      if (scratch || read_only) return kInconsistentParameters;
-      disposition = attr1::kDisposeDelete |
-                    (p.dispose == open_dispose::kPrintDelete ? attr1::kDisposePrint : attr1::kDisposeSubmit);
-      break;
-    default: return cond::kInvalidArgument;
-  }
+  if (ConditionCode failure = disposition_bits(lub, p.dispose, &disposition)) return failure;
   if (p.dispose != 0)
     lub.attr1 = (lub.attr1 & ~(attr1::kDisposeDelete | attr1::kDisposePrint | attr1::kDisposeSubmit)) | disposition;
-
-  switch (p.pad) {
-    case 0: break;
-    case open_pad::kNo: lub.attr2 &= ~attr2::kPadYes; break;
-    case open_pad::kYes: set_bits(lub.attr2, attr2::kPadYes, lub.attr2 & attr2::kStandardSemantics); break;
-    default: return illegal(lub, 753);
-  }
+  if (ConditionCode failure = apply_pad(lub, p.pad)) return failure;
   if (!lub.formatted()) return choose_conversion(lub, p);
   return kSuccess;
 }

@@ -21,9 +21,13 @@ void UnitFileTest::SetUp() {
 
 void UnitFileTest::TearDown() {
   for (std::int32_t unit : units_) {
-    // A failed connection may leave the unit held and its name kept, for the
-    // error path to take back: close whatever is there, then discard.
-    if (LUB* found = lub(unit)) close_connection(*found);
+    // A failed connection may leave the unit held, with its name kept and
+    // the statement block of its OPEN (gone by now) linked, for the error
+    // path to take back: close whatever is there, then discard.
+    if (LUB* found = lub(unit)) {
+      close_connection(*found);
+      found->statement = nullptr;
+    }
     EXPECT_EQ(discard_unit(unit), kSuccess) << unit;
   }
   for (const std::string& name : variables_) unsetenv(name.c_str());

@@ -126,6 +126,12 @@ TEST_F(ConnectionTest, BufferSizesAndTheCompatibleDefaults) {
   EXPECT_EQ(compatible->block_size, 1024);
   EXPECT_TRUE(compatible->attr1 & attr1::kShared);
   EXPECT_TRUE(compatible->attr3 & attr3::kShareDenyNone);
+  // FORT_BUFFERED buffers every unit that can be, whatever BUFFERED= says.
+  set_env("FORT_BUFFERED", "yes");
+  ASSERT_EQ(Open(use(16)).text(QELVMDD_OPEN_FILE, "b6.dat").text(QELVMDD_OPEN_BUFFERED, "NO").call(), 0);
+  EXPECT_TRUE(lub(16)->attr3 & attr3::kBuffered);
+  ASSERT_EQ(Open(use(17)).text(QELVMDD_OPEN_FILE, "NUL").text(QELVMDD_OPEN_BUFFERED, "YES").call(), 0);
+  EXPECT_FALSE(lub(17)->attr3 & attr3::kBuffered) << "a device is not buffered";
   // With the attribute, an OPEN without FILE= and STATUS= is a scratch file.
   set_env("TMPDIR", directory_.string());
   ASSERT_EQ(Open(use(15)).flags(kCompatibility).call(), 0);
@@ -305,6 +311,9 @@ TEST_F(ConnectionTest, DeviceNames) {
   ASSERT_EQ(Open(use(14)).text(QELVMDD_OPEN_FILE, "aux").call(), 0);
   EXPECT_EQ(std::string(lub(14)->file_name), "COM1");
   EXPECT_EQ(lub(14)->device_code, device::kSerialPort);
+
+  set_env("FOR_COM3", path("no-such-port"));
+  EXPECT_EQ(Open(use(19)).text(QELVMDD_OPEN_FILE, "COM3").iostat().call(), 42);
 
   ASSERT_EQ(Open(use(15)).text(QELVMDD_OPEN_FILE, "user").call(), 0);
   EXPECT_EQ(std::string(lub(15)->file_name), "CON");
