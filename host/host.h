@@ -132,7 +132,8 @@ enum class FileShareMode { kShareReadWrite, kDenyNone, kDenyWrite, kDenyRead, kD
 // /dev/lp3, "COM1" to "COM4" the device named by FOR_COM<n> or else
 // /dev/ttyS0 to /dev/ttyS3, "CONIN$" and "CONOUT$" the process's terminal
 // /dev/tty.  A device is never created or cut, and takes no share locks; a
-// device that is not there fails with 20 (bad unit).
+// device that is not there fails with 20 (bad unit).  A directory is not
+// opened (5, access denied).
 struct FileOpenRequest {
   const char* path = nullptr;
   FileAccess access = FileAccess::kReadWrite;

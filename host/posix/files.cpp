@@ -113,6 +113,11 @@ bool take_share_locks(int fd, bool reads, bool writes, bool denies_read, bool de
            (denies_read && held_elsewhere(fd, kReads)) || (denies_write && held_elsewhere(fd, kWrites)));
 }
 
+bool directory(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool regular_file(int fd) {
   struct stat status;
   return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -161,6 +166,11 @@ bool file_open(const FileOpenRequest& request, Handle* handle) {
   }
   if (fd < 0) fd = open_retrying(request.path, access_flags(request.access) | creation);
   if (fd < 0) return fail();
+  if (directory(fd)) {
+    close(fd);
+    fail_with_errno(EISDIR);
+    return false;
+  }
 
   if (readable && regular_file(fd)) {
     FileShareMode share = request.share;

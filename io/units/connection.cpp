@@ -178,7 +178,6 @@ class Connection {
   ConditionCode devices_and_buffering();
   ConditionCode open_file();
   bool try_open(host::FileAccess access);
-  ConditionCode open_failure();
   void settle_carriage_control(host::FileType type);
   ConditionCode position();
   ConditionCode remove_end_of_file_mark(std::int64_t size);
@@ -555,16 +554,7 @@ ConditionCode Connection::open_file() {
       return kSuccess;
     }
   }
-  return open_failure();
-}
-
-ConditionCode Connection::open_failure() {
-  std::uint32_t error = host::last_error();
-  bool alternative = lub_.attr2 & attr2::kAlternativeOpenMessages;
-  for (const SystemErrorRule& rule : kSystemErrors)
-    if (rule.error == error) return alternative ? rule.alternative : rule.condition;
-  lub_.last_system_error = error;
-  return kOpenFailure;
+  return open_failure_condition(lub_, host::last_error());
 }
 
 void Connection::settle_carriage_control(host::FileType type) {
@@ -839,6 +829,14 @@ void Connection::undo() {
 }
 
 }  // namespace
+
+ConditionCode open_failure_condition(LUB& lub, std::uint32_t system_error) {
+  bool alternative = lub.attr2 & attr2::kAlternativeOpenMessages;
+  for (const SystemErrorRule& rule : kSystemErrors)
+    if (rule.error == system_error) return alternative ? rule.alternative : rule.condition;
+  lub.last_system_error = system_error;
+  return kOpenFailure;
+}
 
 ConditionCode illegal_value(const LUB& lub, std::uint32_t number, ConditionCode otherwise) {
   return (lub.attr2 & attr2::kAlternativeOpenMessages) ? severe(number) : otherwise;

@@ -53,6 +53,11 @@ ConditionCode apply_pad(LUB& lub, std::int32_t pad);
 // have (KEEP, PRINT or SUBMIT of a scratch file, DELETE of a read-only one).
 ConditionCode disposition_bits(const LUB& lub, std::int32_t dispose, std::uint32_t* bits);
 
+// The condition of an open that failed with the operating-system error
+// `system_error`; one without a condition of its own (30, "open failure")
+// leaves the error in the LUB for the report.
+ConditionCode open_failure_condition(LUB& lub, std::uint32_t system_error);
+
 // The units-opened flag, set by every connection: returns it and clears it
 // (the exit handler's test).
 bool take_units_opened();

@@ -16,7 +16,6 @@ namespace zandor {
 
 namespace {
 
-constexpr ConditionCode kFileNameError = severe(43);
 constexpr ConditionCode kEndOfFileDuringRead = severe(24);
 constexpr ConditionCode kErrorDuringWrite = severe(38);
 constexpr ConditionCode kErrorDuringRead = severe(39);
@@ -240,10 +239,8 @@ ConditionCode make_scratch_name(LUB& lub, const char* directory, ResolvedName* r
     if (compatibility) directory = ".";
     else directory = host::temp_directory(temporary_directory, sizeof temporary_directory) ? temporary_directory : "";
   }
-  if (!host::temp_file_name(directory, "FOR", resolved->name, sizeof resolved->name)) {
-    lub.last_system_error = host::last_error();
-    return host::last_error() == 206 ? kFileNameError : severe(30);
-  }
+  if (!host::temp_file_name(directory, "FOR", resolved->name, sizeof resolved->name))
+    return open_failure_condition(lub, host::last_error());
   resolved->temporary = true;
   if (compatibility && std::strncmp(resolved->name, "./", 2) == 0)
     std::memmove(resolved->name, resolved->name + 2, std::strlen(resolved->name + 2) + 1);
@@ -345,7 +342,7 @@ ConditionCode resolve_file_name(LUB& lub, std::int32_t status, const OpenText& f
         std::size_t length = std::strlen(directory);
         bool separator = directory[length - 1] == '/';
         std::size_t name_length = std::strlen(resolved->name);
-        if (length + (separator ? 0 : 1) + name_length > kMaxFileName) return kFileNameError;
+        if (length + (separator ? 0 : 1) + name_length > kMaxFileName) return cond::kFileNameError;
         char joined[kMaxFileName + 1];
         std::memcpy(joined, directory, length);
         if (!separator) joined[length++] = '/';

@@ -262,6 +262,9 @@ std::int32_t open_statement(IoStatementBlock* ios, std::int32_t unit, std::uint3
     if (same) {
       if (ConditionCode failure = apply_changeable_settings(parameters, lub))
         return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, &lub);
+      // The statement's start unbound a "CON" unit; it stays bound per
+      // statement.
+      if (resolved.console_per_operation) lub.attr3 |= attr3::kConsolePerOperation;
       return finish_open(lub);
     }
     copy_open_flags(lub, flags, extension);

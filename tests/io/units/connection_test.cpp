@@ -276,6 +276,13 @@ TEST_F(ConnectionTest, StatusesCreateReplaceAndRefuse) {
   // A name the system cannot take; a failure without a message of its own
   // keeps the system error for the report.
   EXPECT_EQ(Open(use(15)).text(QELVMDD_OPEN_FILE, std::string(300, 'n')).iostat().call(), 43);
+  // A directory is not a file to connect, read-only neither.
+  std::filesystem::create_directory(directory_ / "folder");
+  EXPECT_EQ(Open(use(17)).text(QELVMDD_OPEN_FILE, "folder").text(QELVMDD_OPEN_STATUS, "OLD").iostat().call(), 9);
+  // A scratch file in a directory that is not there.
+  EXPECT_EQ(Open(use(18)).text(QELVMDD_OPEN_STATUS, "SCRATCH").text(QELVMDD_OPEN_DEFAULTFILE, path("nowhere"))
+                .iostat().call(),
+            29);
   std::filesystem::create_symlink("loop", directory_ / "loop");
   EXPECT_EQ(Open(use(16)).text(QELVMDD_OPEN_FILE, "loop").iostat().call(), 30);
   EXPECT_NE(lub(16)->last_system_error, 0u);
@@ -293,6 +300,9 @@ TEST_F(ConnectionTest, DeviceNames) {
   EXPECT_EQ(console->structure, StructureKind::kTerminal);
   EXPECT_EQ(console->handle, host::standard_handle(host::StandardHandle::kOutput));
   EXPECT_FALSE(exists("con.txt"));
+  ASSERT_EQ(Open(10).text(QELVMDD_OPEN_FILE, "CON").text(QELVMDD_OPEN_BLANK, "ZERO").call(), 0);
+  EXPECT_TRUE(console->attr3 & attr3::kConsolePerOperation) << "a re-OPEN keeps the binding";
+  EXPECT_FALSE(console->attr1 & attr1::kBlankNull);
 
   // The longer device names with an extension are ordinary files.
   ASSERT_EQ(Open(use(11)).text(QELVMDD_OPEN_FILE, "CONOUT$.txt").call(), 0);
