@@ -765,6 +765,7 @@ ConditionCode Connection::run() {
   }
   if (direct() && organization_ == organization::kRelative && (lub_.attr1 & attr1::kUnitDefault7)) record_size_ += 1;
   if (formatted() && direct() && compatibility()) record_size_ += 2;
+  if (record_size_ > kLargestBuffer) return cond::kInsufficientMemory;
   lub_.record_type = record_type_;
   lub_.carriage_control = carriage_control_;
   lub_.organization = organization_;

@@ -63,12 +63,11 @@ void set_name(ResolvedName* resolved, const char* text, std::size_t length) {
 }
 void set_name(ResolvedName* resolved, const char* text) { set_name(resolved, text, std::strlen(text)); }
 
-// Leading blanks, trailing blanks and NULs (and the carriage return of a
-// typed line) go.
+// Leading blanks and trailing blanks go (the name ends at its first NUL).
 void trim(char* name) {
   std::size_t start = 0, end = std::strlen(name);
   while (start < end && name[start] == ' ') ++start;
-  while (end > start && (name[end - 1] == ' ' || name[end - 1] == '\r')) --end;
+  while (end > start && name[end - 1] == ' ') --end;
   std::memmove(name, name + start, end - start);
   name[end - start] = '\0';
 }
@@ -177,6 +176,7 @@ ConditionCode read_answer(LUB& input, ResolvedName* resolved) {
     if (c == '\n') break;
     if (length < kMaxFileName) resolved->name[length++] = c;
   }
+  if (length > 0 && resolved->name[length - 1] == '\r') --length;  // a line that ends with CR LF
   resolved->name[length] = '\0';
   trim(resolved->name);
   return kSuccess;

@@ -288,8 +288,12 @@ ConditionCode decode_open_keywords(ItemCursor items, OpenParameters* parameters)
     ItemInfo item;
     ArrayInfo array;
     if (ConditionCode failure = decode_item(items, item, array)) return failure;
-    if (type == item_type::kEndOfCall || type >= item_type::kGroupOpen || item.address == nullptr)
-      return cond::kInvalidArgument;
+    if (type == item_type::kEndOfCall || type >= item_type::kGroupOpen) return cond::kInvalidArgument;
+    if (item.address == nullptr) {
+      // An empty text may come without an address; no other value may.
+      if (type != item_type::kCharacter || item.length > 0) return cond::kInvalidArgument;
+      item.address = const_cast<char*>("");
+    }
     auto code = static_cast<std::uint8_t>(items.desc[0]);
     items.desc += 2;
     const KeywordRule* rule = rule_of(code);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "io/units/connection.h"
 #include "io/units/conversion_choice.h"
 #include "io/units/lub.h"
 #include "io/units/open_keywords.h"
@@ -124,6 +125,18 @@ TEST(OpenKeywords, BadListsAreRefused) {
     OpenParameters parameters;
     EXPECT_EQ(decode(items, &parameters), c.result) << c.keyword;
   }
+  // An empty text may come without an address; a number may not.
+  {
+    qelvmdd::ItemStream items;
+    items.raw(qelvmdd::type::kCharacter, qelvmdd::pass::kCharacter, {0, 0}).raw(QELVMDD_OPEN_FILE, 0, {});
+    OpenParameters parameters;
+    EXPECT_EQ(decode(items, &parameters), kSuccess);
+    EXPECT_TRUE(parameters.file.given());
+    EXPECT_EQ(parameters.file.length, 0);
+    qelvmdd::ItemStream null_number;
+    null_number.raw(qelvmdd::type::kInteger4, qelvmdd::pass::kAddress, {0}).raw(QELVMDD_OPEN_RECL, 0, {});
+    EXPECT_EQ(decode(null_number, &parameters), cond::kInvalidArgument);
+  }
   // An end-of-call terminator has no place in a keyword list.
   qelvmdd::ItemStream items;
   items.terminator(qelvmdd::type::kEndOfCall);
@@ -145,6 +158,8 @@ TEST_F(OpenStatementTest, StatusOldInLowerCaseWithBlanksOpensAnExistingFile) {
   EXPECT_TRUE(unit->attr1 & attr1::kOpenedOld);
   EXPECT_EQ(std::string(unit->file_name), path("a.dat"));
   EXPECT_EQ(unit->statement, nullptr) << "the statement ended";
+  EXPECT_TRUE(take_units_opened()) << "the exit handler has units to close";
+  EXPECT_FALSE(take_units_opened());
 
   // OPEN (11, FILE='a.dat', STATUS='OLDE', IOSTAT=IOS)
   EXPECT_EQ(Open(use(11)).text(QELVMDD_OPEN_FILE, "a.dat").text(QELVMDD_OPEN_STATUS, "OLDE").iostat().call(), 45);
