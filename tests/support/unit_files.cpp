@@ -30,7 +30,10 @@ void UnitFileTest::TearDown() {
     }
     EXPECT_EQ(discard_unit(unit), kSuccess) << unit;
   }
-  for (const std::string& name : variables_) unsetenv(name.c_str());
+  for (auto at = variables_.rbegin(); at != variables_.rend(); ++at) {
+    if (at->second) setenv(at->first.c_str(), at->second->c_str(), 1);
+    else unsetenv(at->first.c_str());
+  }
   std::filesystem::current_path(previous_directory_);
   std::error_code ignored;
   std::filesystem::permissions(directory_, std::filesystem::perms::owner_all, ignored);
@@ -50,8 +53,9 @@ LUB* UnitFileTest::lub(std::int32_t unit) {
 }
 
 void UnitFileTest::set_env(const std::string& name, const std::string& value) {
+  const char* before = std::getenv(name.c_str());
+  variables_.emplace_back(name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
   setenv(name.c_str(), value.c_str(), 1);
-  variables_.push_back(name);
 }
 
 void UnitFileTest::write_file(const std::string& name, const std::string& bytes) const {

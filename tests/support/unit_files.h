@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ class UnitFileTest : public ::testing::Test {
 
   // Marks a unit for clean-up and returns its number.
   std::int32_t use(std::int32_t unit);
-  // Sets an environment variable for this test only.
+  // Sets an environment variable for this test only (its value before comes
+  // back at the end).
   void set_env(const std::string& name, const std::string& value);
 
   std::string path(const std::string& name) const { return (directory_ / name).string(); }
@@ -38,7 +40,7 @@ class UnitFileTest : public ::testing::Test {
  private:
   std::filesystem::path previous_directory_;
   std::vector<std::int32_t> units_;
-  std::vector<std::string> variables_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> variables_;  // name, value before
 };
 
 }  // namespace zandor
