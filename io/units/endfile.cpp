@@ -7,6 +7,7 @@
 #include "io/transfer/io_statement_block.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"
+#include "io/units/open_statement.h"
 #include "io/units/operation_codes.h"
 #include "io/units/positioning.h"
 #include "io/units/record_buffer.h"
@@ -92,7 +93,8 @@ int32_t for_endfile(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, ...) {
       return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   } else {
     // A unit never opened gets its default file, as an unformatted
-    // sequential WRITE would.
+    // sequential WRITE would, with the statement's compile-time defaults.
+    copy_open_flags(lub, flags, extension);
     ImplicitOpen how;
     how.flags = flags;
     how.extension = extension;

@@ -19,11 +19,6 @@ namespace {
 constexpr std::uint32_t kIostatFlag = bit(0);
 constexpr char kLineFeed = '\n';
 
-// The bits that belong to one statement, cleared when it ends.
-constexpr std::uint32_t kStatementBits1 =
-    bit(16) | attr1::kErrOrIostat | attr1::kEndSpecifier | bit(21) | attr1::kEndTaken;
-constexpr std::uint32_t kStatementBits2 = bit(5) | bit(9);
-
 ConditionCode write_failed(LUB& lub) {
   lub.last_system_error = host::last_error();
   return cond::kErrorDuringWrite;
@@ -67,8 +62,8 @@ std::int32_t end_positioning(LUB& lub, bool cut, bool at_end) {
   bool compatible_direct = (lub.attr1 & attr1::kDirect) && (lub.attr2 & attr2::kCompatibility);
   if (cut && (lub.attr1 & attr1::kConnected) && (lub.attr1 & attr1::kOnDisk) && !compatible_direct)
     lub.attr1 |= attr1::kCutAtNextWrite;
-  lub.attr1 &= ~kStatementBits1;
-  lub.attr2 &= ~kStatementBits2;
+  lub.attr1 &= ~attr1::kStatementBits;
+  lub.attr2 &= ~attr2::kStatementBits;
   if (at_end) lub.attr1 |= attr1::kEndTaken;
   end_statement(lub);
   return 0;

@@ -12,10 +12,13 @@
 #include "io/units/operation_codes.h"
 #include "io/units/record_buffer.h"
 #include "io/units/record_input.h"
+#include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
 #include "qelvmdd/units.h"
 #include "tests/support/child_process.h"
+#include "tests/support/input_unit_fixture.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/unit_files.h"
 
 namespace zandor {
 namespace {
@@ -685,6 +688,76 @@ TEST(Positioning, FailureWithoutIostatIsReportedWithItsMessage) {
   });
   EXPECT_EQ(child.exit_status, 23);
   EXPECT_EQ(child.standard_error, "zandor: severe (23): BACKSPACE error, unit 31, file pipe\r\n");
+}
+
+// ---- units connected by OPEN -------------------------------------------------------
+
+class PositioningOpen : public UnitFileTest {};
+
+TEST_F(PositioningOpen, ThreeRecordsBackspaceTwiceRereadsTheSecond) {
+  use(kUnit);
+  ASSERT_EQ(qelvmdd::Open(kUnit).text(QELVMDD_OPEN_FILE, "three.txt").iostat().call(), 0);
+  for (const char* text : {"one", "two", "three"}) EXPECT_EQ(write_line(text), 0);
+  EXPECT_EQ(backspace_unit(), 0);
+  EXPECT_EQ(backspace_unit(), 0);
+  EXPECT_EQ(read_line(), "two");
+  EXPECT_EQ(write_line("new"), 0);
+  EXPECT_EQ(read_file("three.txt"), "one\r\ntwo\r\nnew\r\n");
+}
+
+TEST_F(PositioningOpen, EndfileOnAUnitNeverOpenedCutsItsDefaultFile) {
+  write_file("fort.17", "old contents");
+  qelvmdd_io_block block{};
+  // ENDFILE 17, with an extension word whose bit 0 the unit takes.
+  EXPECT_EQ(for_endfile(&block, use(17), kIostat | QELVMDD_FLAG_EXTENSION, qelvmdd_word{1}), 0);
+  EXPECT_EQ(read_file("fort.17"), "");
+  LUB* unit = lub(17);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_NE(unit->attr1 & attr1::kConnected, 0u);
+  EXPECT_NE(unit->attr1 & attr1::kUnformatted, 0u);
+  EXPECT_NE(unit->attr1 & attr1::kSequential, 0u);
+  EXPECT_EQ(unit->record_type, record_type::kVariable);
+  EXPECT_NE(unit->attr3 & attr3::kKeepNegativeZeroSign, 0u);
+
+  // With control-flag bit 7 the file gets an end-of-file record instead.
+  write_file("fort.18", "old contents");
+  EXPECT_EQ(for_endfile(&block, use(18), kIostat | QELVMDD_FLAG_UNIT_DEFAULT_7), 0);
+  EXPECT_EQ(read_file("fort.18"), variable("\x1A"));
+}
+
+TEST_F(PositioningOpen, EndfileRecordOfAUnitOpenedWithFlagSeven) {
+  use(kUnit);
+  write_file("five.txt", "r1\nr2\nr3\nr4\nr5\n");
+  ASSERT_EQ(qelvmdd::Open(kUnit).text(QELVMDD_OPEN_FILE, "five.txt").flags(QELVMDD_FLAG_UNIT_DEFAULT_7).iostat().call(), 0);
+  EXPECT_EQ(read_line(), "r1");
+  EXPECT_EQ(read_line(), "r2");
+  EXPECT_EQ(endfile_unit(), 0);
+  EXPECT_EQ(read_file("five.txt"), "r1\nr2\n\x1A\r\n");
+  EXPECT_EQ(rewind_unit(), 0);
+  EXPECT_EQ(read_line(), "r1");
+  EXPECT_EQ(read_line(), "r2");
+  std::int32_t result = 0;
+  read_line(&result);
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(PositioningOpen, StandardInputFromAPipeCannotBeRewoundOrBackspaced) {
+  host::Handle read_end, write_end;
+  ASSERT_TRUE(host::pipe_create(&read_end, &write_end));
+  ASSERT_TRUE(host::file_write(write_end, "line\n", 5));
+  host::file_close(write_end);
+  {
+    test::StandardInputRedirect redirect(read_end);
+    use(5);
+    std::string text(4, ' ');
+    Statement read = Statement::read_fmt(5, "(A)").iostat();
+    EXPECT_EQ(read.item(text).end(), 0);
+    EXPECT_EQ(text, "line");
+    qelvmdd_io_block block{};
+    EXPECT_EQ(for_rewind(&block, 5, kIostat), 20);
+    EXPECT_EQ(for_backspace(&block, 5, kIostat), 264);
+  }
+  host::file_close(read_end);
 }
 
 }  // namespace
