@@ -39,13 +39,10 @@ ConditionCode step_back(LUB& lub) {
 using namespace zandor;
 
 int32_t for_backspace(qelvmdd_io_block* ios, int32_t unit, uint32_t flags) {
-  LUB* taken = nullptr;
   std::int32_t result = 0;
-  if (!begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kBackspace, &taken, &result))
-    return result;
+  LUB* taken = begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kBackspace, &result);
+  if (taken == nullptr) return result;
   LUB& lub = *taken;
-  if (ConditionCode failure = end_output(lub))
-    return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   const bool connected = (lub.attr1 & attr1::kConnected) != 0;
   // The block format keeps its own end-of-file state; other units stay at
   // the end the program took through END= or EOR=.

@@ -22,17 +22,14 @@ constexpr std::uint32_t kEndFlag = bit(1);
 constexpr std::uint32_t kExtensionFlag = bit(31);
 constexpr char kCtrlZ = 26;
 
-bool is_variable(std::uint8_t type) {
-  return type == record_type::kVariable || type == record_type::kVariableAlias;
-}
+bool is_variable(std::uint8_t type) { return type == record_type::kVariable || type == record_type::kVariableAlias; }
 
 // Sequential, append and direct-access files can be ended; unformatted
 // records only when they carry their own framing, unless the file is a
 // DIRECT one with the compatibility attribute or a binary STREAM.
 bool can_be_ended(const LUB& lub) {
   if (!(lub.attr1 & (attr1::kSequential | attr1::kAppend | attr1::kDirect))) return false;
-  if (!(lub.attr1 & attr1::kUnformatted) || is_variable(lub.record_type) ||
-      lub.record_type == record_type::kSegmented)
+  if (!(lub.attr1 & attr1::kUnformatted) || is_variable(lub.record_type) || lub.record_type == record_type::kSegmented)
     return true;
   bool compatible_direct = (lub.attr1 & attr1::kDirect) && (lub.attr2 & attr2::kCompatibility);
   bool binary_stream =
@@ -81,17 +78,13 @@ int32_t for_endfile(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, ...) {
     extension = static_cast<std::uint32_t>(va_arg(extra, qelvmdd_word));
     va_end(extra);
   }
-  LUB* taken = nullptr;
   std::int32_t result = 0;
-  if (!begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kEndfile, &taken, &result))
-    return result;
+  LUB* taken = begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kEndfile, &result);
+  if (taken == nullptr) return result;
   LUB& lub = *taken;
   lub.attr1 = (flags & kEndFlag) ? lub.attr1 | attr1::kEndSpecifier : lub.attr1 & ~attr1::kEndSpecifier;
 
-  if (lub.attr1 & attr1::kConnected) {
-    if (ConditionCode failure = end_output(lub))
-      return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
-  } else {
+  if (!(lub.attr1 & attr1::kConnected)) {
     // A unit never opened gets its default file, as an unformatted
     // sequential WRITE would, with the statement's compile-time defaults.
     copy_open_flags(lub, flags, extension);
@@ -101,16 +94,19 @@ int32_t for_endfile(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, ...) {
     if (ConditionCode failure = open_implicitly(lub, how))
       return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, lub);
   }
-  if (!can_be_ended(lub)) return raise_io_error(IoErrorKind::kEndStatement, cond::kEndfileError, cond::kEndfileError, lub);
+  if (!can_be_ended(lub))
+    return raise_io_error(IoErrorKind::kEndStatement, cond::kEndfileError, cond::kEndfileError, lub);
 
-  const bool end_of_file_record = (lub.attr1 & attr1::kUnitDefault7) &&
-                                  lub.organization == organization::kSequential && !(lub.attr1 & attr1::kDirect);
+  const bool end_of_file_record = (lub.attr1 & attr1::kUnitDefault7) && lub.organization == organization::kSequential &&
+                                  !(lub.attr1 & attr1::kDirect);
   ConditionCode failure = end_of_file_record ? write_end_of_file_record(lub) : cut_file(lub);
   if (failure) return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
 
-  // A cut file stands at its end; after an end-of-file record the unit is
-  // before whatever follows it, like after any record written.
-  if (end_of_file_record) lub.attr1 &= ~attr1::kEndfileMark;
-  else lub.attr1 |= attr1::kEndfileMark;
+  // A cut file stands at its end; after an end-of-file record the unit
+  // stands after that record, as after any record written.
+  if (end_of_file_record)
+    lub.attr1 &= ~attr1::kEndfileMark;
+  else
+    lub.attr1 |= attr1::kEndfileMark;
   return end_positioning(lub, false, !end_of_file_record);
 }

@@ -44,16 +44,20 @@ bool take_list_line_feed(LUB& lub) {
 
 }  // namespace
 
-bool begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint32_t flags,
-                       std::uint8_t operation, LUB** lub, std::int32_t* result) {
-  if (ConditionCode failure = begin_statement(unit, operation, statement, lub)) {
+LUB* begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint32_t flags, std::uint8_t operation,
+                       std::int32_t* result) {
+  LUB* lub = nullptr;
+  if (ConditionCode failure = begin_statement(unit, operation, statement, &lub)) {
     if (!(flags & kIostatFlag)) signal_condition(failure, 2, unit, "unknown");
     *result = number_of(failure);
-    return false;
+    return nullptr;
   }
-  LUB& taken = **lub;
-  taken.attr1 = (flags & kIostatFlag) ? taken.attr1 | attr1::kErrOrIostat : taken.attr1 & ~attr1::kErrOrIostat;
-  return true;
+  lub->attr1 = (flags & kIostatFlag) ? lub->attr1 | attr1::kErrOrIostat : lub->attr1 & ~attr1::kErrOrIostat;
+  if (ConditionCode failure = end_output(*lub)) {
+    *result = raise_io_error(IoErrorKind::kEndStatement, failure, failure, *lub);
+    return nullptr;
+  }
+  return lub;
 }
 
 std::int32_t end_positioning(LUB& lub, bool cut, bool at_end) {

@@ -21,12 +21,12 @@ constexpr ConditionCode kRequiresDiskFile = severe(264);
 constexpr ConditionCode kRequiresSequentialFile = severe(265);
 }  // namespace cond
 
-// Takes the unit for a positioning statement and copies ERR=/IOSTAT= (flag
-// bit 0) into it.  When the unit cannot be taken, returns false with the
-// statement's result in *result: the condition number with IOSTAT=, else
-// after reporting the condition.
-bool begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint32_t flags,
-                       std::uint8_t operation, LUB** lub, std::int32_t* result);
+// Takes the unit for a positioning statement, copies ERR=/IOSTAT= (flag
+// bit 0) into it and writes what output still owes the file (end_output).
+// Returns the unit, or null with the statement's result in *result: the
+// condition number with IOSTAT=, else after reporting the condition.
+LUB* begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint32_t flags, std::uint8_t operation,
+                       std::int32_t* result);
 
 // The end every positioning statement shares: with `cut`, the next record
 // written cuts the file after it (a connected disk file, not a DIRECT one

@@ -82,10 +82,9 @@ class FileWindow {
 
 std::int64_t load_length(const char* at, bool big_endian) {
   const auto* b = reinterpret_cast<const unsigned char*>(at);
-  std::uint32_t word = big_endian ? (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
-                                        (std::uint32_t{b[2]} << 8) | b[3]
-                                  : (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) |
-                                        (std::uint32_t{b[1]} << 8) | b[0];
+  std::uint32_t word =
+      big_endian ? (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3]
+                 : (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[1]} << 8) | b[0];
   return static_cast<std::int32_t>(word);
 }
 
@@ -244,8 +243,7 @@ ConditionCode find_previous_record(LUB& lub, std::int64_t position, std::int64_t
     case record_type::kSegmented: return previous_segmented(window, position, start);
     case record_type::kFixed: break;
     case record_type::kStream:
-      if (lub.structure == StructureKind::kUnformattedBinaryCompatible)
-        return previous_blocks(window, position, start);
+      if (lub.structure == StructureKind::kUnformattedBinaryCompatible) return previous_blocks(window, position, start);
       if (lub.structure == StructureKind::kBinarySequential) {
         *start = std::max<std::int64_t>(0, position - 1);
         return kSuccess;

@@ -10,13 +10,10 @@
 using namespace zandor;
 
 int32_t for_rewind(qelvmdd_io_block* ios, int32_t unit, uint32_t flags) {
-  LUB* taken = nullptr;
   std::int32_t result = 0;
-  if (!begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kRewind, &taken, &result))
-    return result;
+  LUB* taken = begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kRewind, &result);
+  if (taken == nullptr) return result;
   LUB& lub = *taken;
-  if (ConditionCode failure = end_output(lub))
-    return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   if (!(lub.attr1 & attr1::kConnected)) return end_positioning(lub, false);
 
   if ((lub.attr1 & attr1::kKeyed) || give_back_input(lub) != kSuccess)

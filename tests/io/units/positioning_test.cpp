@@ -17,8 +17,8 @@
 #include "qelvmdd/units.h"
 #include "tests/support/child_process.h"
 #include "tests/support/input_unit_fixture.h"
-#include "tests/support/unit_fixture.h"
 #include "tests/support/unit_files.h"
+#include "tests/support/unit_fixture.h"
 
 namespace zandor {
 namespace {
@@ -187,16 +187,15 @@ struct FormattedCase {
 
 const FormattedCase kFormattedCases[] = {
     {"stream_lf", record_type::kStreamLf, carriage_control::kList, 0, "one\r\ntwo\r\nthree\r\n", "one\r\nnew\r\n"},
-    {"stream_lf_none", record_type::kStreamLf, carriage_control::kNone, 0, "one\r\ntwo\r\nthree\r\n",
-     "one\r\nnew\r\n"},
+    {"stream_lf_none", record_type::kStreamLf, carriage_control::kNone, 0, "one\r\ntwo\r\nthree\r\n", "one\r\nnew\r\n"},
     {"stream_cr", record_type::kStreamCr, carriage_control::kList, 0, "one\r\ntwo\r\nthree\r\n", "one\r\nnew\r\n"},
     {"stream_cr_none", record_type::kStreamCr, carriage_control::kNone, 0, "one\rtwo\rthree\r", "one\rnew\r"},
     {"fixed", record_type::kFixed, carriage_control::kNone, 5, "one  two  three", "one  new  "},
 };
 
 UnitConfig formatted_config(const FormattedCase& c) {
-  UnitConfig config = c.type == record_type::kFixed ? fixed_unit(c.name, c.record_size, true)
-                                                    : disk_unit(c.name, c.type, c.carriage);
+  UnitConfig config =
+      c.type == record_type::kFixed ? fixed_unit(c.name, c.record_size, true) : disk_unit(c.name, c.type, c.carriage);
   return config;
 }
 
@@ -378,7 +377,8 @@ TEST(Backspace, UnformattedRecordsOfEachType) {
     TestUnit unit(c.config);
     connect(unit);
     const bool segmented = c.config.record_type == record_type::kSegmented;
-    for (const char* data : c.records) write_record(unit, segmented ? std::string_view(data, 2 + std::strlen(data + 2)) : data);
+    for (const char* data : c.records)
+      write_record(unit, segmented ? std::string_view(data, 2 + std::strlen(data + 2)) : data);
     EXPECT_EQ(unit.contents(), c.three_records);
     EXPECT_EQ(backspace_unit(), 0);
     EXPECT_EQ(backspace_unit(), 0);
@@ -517,8 +517,8 @@ std::vector<EndfileCase> endfile_cases() {
       {"fixed", fixed_unit("e_fixed", 3, true), "r1 r2 ", std::string("\x1A  ")},
       {"variable", unformatted_unit("e_var", record_type::kVariable), variable("r1") + variable("r2"),
        variable("\x1A")},
-      {"segmented", unformatted_unit("e_seg", record_type::kSegmented),
-       segmented_record("r1") + segmented_record("r2"), std::string("\1\0\x1A\0", 4)},
+      {"segmented", unformatted_unit("e_seg", record_type::kSegmented), segmented_record("r1") + segmented_record("r2"),
+       std::string("\1\0\x1A\0", 4)},
   };
 }
 
@@ -528,8 +528,10 @@ void write_five_read_two(TestUnit& unit) {
   const bool segmented = unit.lub().record_type == record_type::kSegmented;
   for (int i = 1; i <= 5; ++i) {
     std::string text = "r" + std::to_string(i);
-    if (formatted) EXPECT_EQ(write_line(text), 0);
-    else write_record(unit, segmented ? std::string("\3\0", 2) + text : text);
+    if (formatted)
+      EXPECT_EQ(write_line(text), 0);
+    else
+      write_record(unit, segmented ? std::string("\3\0", 2) + text : text);
   }
   EXPECT_EQ(rewind_unit(), 0);
   for (int i = 1; i <= 2; ++i) {
@@ -584,8 +586,10 @@ TEST(Endfile, WithControlFlagSevenWritesAnEndOfFileRecord) {
     // and it counts as a record.
     EXPECT_EQ(rewind_unit(), 0);
     for (int i = 0; i < 2; ++i) {
-      if (unit.lub().formatted()) read_line();
-      else read_record(unit);
+      if (unit.lub().formatted())
+        read_line();
+      else
+        read_record(unit);
     }
     expect_end_of_file(unit);
     EXPECT_EQ(unit.lub().record_number, 4);
@@ -656,7 +660,9 @@ TEST(Positioning, RefusalsAndTheirIostatValues) {
     lub.organization = c.organization;
     if (!(lub.attr1 & kOnDisk)) unit.use_handle(read_end);
     unit.release();
-    std::int32_t result = c.statement == kRewind ? rewind_unit() : c.statement == kBackspace ? backspace_unit() : endfile_unit();
+    std::int32_t result = c.statement == kRewind      ? rewind_unit()
+                          : c.statement == kBackspace ? backspace_unit()
+                                                      : endfile_unit();
     EXPECT_EQ(result, c.iostat);
     EXPECT_EQ(unit.contents(), before);
     EXPECT_EQ(unit.take(op::kInquire), kSuccess) << "the statement released the unit";
@@ -725,10 +731,21 @@ TEST_F(PositioningOpen, EndfileOnAUnitNeverOpenedCutsItsDefaultFile) {
   EXPECT_EQ(read_file("fort.18"), variable("\x1A"));
 }
 
+TEST_F(PositioningOpen, EndfileWhoseImplicitOpenFailsLeavesTheUnitUnconnected) {
+  set_env("FORT19", "no-such-directory/file.dat");
+  qelvmdd_io_block block{};
+  EXPECT_EQ(for_endfile(&block, use(19), kIostat), 29);
+  LUB* unit = lub(19);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->attr1 & attr1::kConnected, 0u);
+  EXPECT_EQ(unit->buffer_start, nullptr);
+}
+
 TEST_F(PositioningOpen, EndfileRecordOfAUnitOpenedWithFlagSeven) {
   use(kUnit);
   write_file("five.txt", "r1\nr2\nr3\nr4\nr5\n");
-  ASSERT_EQ(qelvmdd::Open(kUnit).text(QELVMDD_OPEN_FILE, "five.txt").flags(QELVMDD_FLAG_UNIT_DEFAULT_7).iostat().call(), 0);
+  ASSERT_EQ(qelvmdd::Open(kUnit).text(QELVMDD_OPEN_FILE, "five.txt").flags(QELVMDD_FLAG_UNIT_DEFAULT_7).iostat().call(),
+            0);
   EXPECT_EQ(read_line(), "r1");
   EXPECT_EQ(read_line(), "r2");
   EXPECT_EQ(endfile_unit(), 0);
