@@ -1,7 +1,6 @@
 // The walk back over one record of a sequential file, by the framing of its
 // record type: where the record that ends at a position starts.
 #include <algorithm>
-#include <cstring>
 
 #include "host/host.h"
 #include "io/units/lub.h"

@@ -194,9 +194,7 @@ const FormattedCase kFormattedCases[] = {
 };
 
 UnitConfig formatted_config(const FormattedCase& c) {
-  UnitConfig config =
-      c.type == record_type::kFixed ? fixed_unit(c.name, c.record_size, true) : disk_unit(c.name, c.type, c.carriage);
-  return config;
+  return c.type == record_type::kFixed ? fixed_unit(c.name, c.record_size, true) : disk_unit(c.name, c.type, c.carriage);
 }
 
 TEST(Backspace, TwiceAfterThreeRecordsRereadsTheSecond) {
@@ -458,7 +456,7 @@ TEST(Backspace, FailsWithTwentyThreeOnFramingThatLeadsNowhere) {
   }
 }
 
-TEST(Backspace, BinaryStreamGoesBackOneByte) {
+TEST(Backspace, BinaryStreamGoesBackOneByteAndCanBeEnded) {
   UnitConfig c = unformatted_unit("binary.bin", record_type::kStream);
   c.structure = StructureKind::kBinarySequential;
   c.attr2 |= attr2::kFormBinary;
@@ -469,6 +467,10 @@ TEST(Backspace, BinaryStreamGoesBackOneByte) {
   EXPECT_EQ(backspace_unit(), 0);
   write_record(unit, "X");
   EXPECT_EQ(unit.contents(), "abcdeX");
+  // A binary STREAM file can be ended where the unit stands.
+  EXPECT_EQ(backspace_unit(), 0);
+  EXPECT_EQ(endfile_unit(), 0);
+  EXPECT_EQ(unit.contents(), "abcde");
 }
 
 // The block format: a header byte, blocks of at most 128 bytes between two
@@ -593,8 +595,7 @@ TEST(Endfile, WithControlFlagSevenWritesAnEndOfFileRecord) {
     }
     expect_end_of_file(unit);
     EXPECT_EQ(unit.lub().record_number, 4);
-    // BACKSPACE goes back before the end-of-file record, and a WRITE
-    // replaces it.
+    // The end-of-file record is a record: BACKSPACE goes back before it.
     EXPECT_EQ(backspace_unit(), 0);
     EXPECT_EQ(unit.lub().record_number, 3);
   }
