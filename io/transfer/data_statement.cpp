@@ -56,7 +56,10 @@ std::int32_t fail_statement(LUB& lub, ConditionCode code, ConditionCode iostat_c
   return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, lub);
 }
 
-std::int32_t fail_statement(LUB& lub, ConditionCode code) { return fail_statement(lub, code, code); }
+std::int32_t fail_statement(LUB& lub, ConditionCode code) {
+  ConditionCode iostat = lub.statement_state.failure_iostat;
+  return fail_statement(lub, code, iostat != kSuccess ? iostat : code);
+}
 
 // Step 2: the statement's specifiers.
 void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {

@@ -1,0 +1,34 @@
+// The list-directed transfer kind, and what its output and input halves
+// share: the field table column of the unit, the field descriptions handed
+// to the field conversions and the formatted context they read.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+#include "io/transfer/edit_descriptor.h"
+#include "io/transfer/list_field_table.h"
+#include "io/transfer/transfer_kind.h"
+
+namespace zandor {
+
+struct FormattedContext;
+struct LUB;
+
+const TransferKind& list_directed_transfer();
+
+// The alternative column of the field table is the unit's.
+bool alternative_fields(const LUB& lub);
+
+// The edit a field of the table makes of an item of `type`, `w` wide.
+FieldEdit list_field_edit(const ListField& field, std::int32_t type, std::int32_t w);
+
+// The unit's formatted context (made when the unit has none) set up for the
+// field conversions of this statement: `flags` (BN and the list-directed
+// mode) and scale factor `scale`.
+ConditionCode prepare_list_context(LUB& lub, std::uint32_t flags, std::int32_t scale);
+
+// True for an internal-file statement.
+bool internal_unit(const LUB& lub);
+
+}  // namespace zandor
