@@ -82,9 +82,9 @@ void BigDecimal::append(unsigned digit) {
 // With D the kept digits and s their power of ten, D * 10^s is compared with
 // M * 2^t as D * 5^s against M * 2^(t-s) when s >= 0, and as D against
 // M * 5^-s * 2^(t-s) otherwise, each side shifted to the common power of two.
-// The callers keep the number within the format's range (s >= -1123 for a
-// double, its value within a factor of 2^66 of the midpoint), so no side
-// passes 2700 bits.
+// Real input compares only numbers next to a midpoint inside the format's
+// range, with s >= -1123 (at most 800 digits, 19 of them at a power of ten
+// of -342 or more): no side passes 2700 bits.
 int BigDecimal::compare(std::uint64_t mantissa, std::int32_t binary_exponent) const {
   BigInteger left = digits_;
   left.multiply_add(kPowersOfTen[chunk_length_], chunk_);

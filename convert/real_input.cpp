@@ -21,15 +21,31 @@ constexpr std::int64_t kHugeExponent = std::int64_t{1} << 40;
 
 enum class Kind { kNumber, kInfinity, kNaN };
 
+// The significant digits of a mantissa: the first 19 in 'leading', the
+// rest only counted and noted when non-zero.
+struct Significand {
+  std::uint64_t leading = 0;
+  std::int64_t count = 0;
+  bool truncated = false;
+
+  void add(unsigned digit) {
+    if (count == 0 && digit == 0) return;  // a leading zero
+    if (count < kLeadingDigits) {
+      leading = leading * 10 + digit;
+    } else {
+      truncated |= digit != 0;
+    }
+    ++count;
+  }
+};
+
 // A parsed field.  The value of a number is the integer of its significant
-// digits (the first 19 in 'leading') times 10^exponent.
+// digits times 10^exponent.
 struct Field {
   Kind kind = Kind::kNumber;
   bool negative = false;
   bool any_digit = false;  // the mantissa holds a digit character
-  std::uint64_t leading = 0;  // the first 19 significant digits
-  std::int64_t significant = 0;
-  bool truncated = false;  // a non-zero digit after the 19th
+  Significand digits;
   std::int64_t exponent = 0;
   const char* mantissa_begin = nullptr;
   const char* mantissa_end = nullptr;
@@ -110,24 +126,6 @@ std::int64_t parse_exponent(const char** position, const char* end, std::uint32_
   return negative ? -value : value;
 }
 
-// The significant digits of a mantissa: the first 19 in 'leading', the
-// rest only counted and noted when non-zero.
-struct Significand {
-  std::uint64_t leading = 0;
-  std::int64_t count = 0;
-  bool truncated = false;
-
-  void add(unsigned digit) {
-    if (count == 0 && digit == 0) return;  // a leading zero
-    if (count < kLeadingDigits) {
-      leading = leading * 10 + digit;
-    } else {
-      truncated |= digit != 0;
-    }
-    ++count;
-  }
-};
-
 // Eight characters at once (little-endian): all digits, and their value.
 std::uint64_t load_eight(const char* p) {
   std::uint64_t word = 0;
@@ -196,9 +194,7 @@ bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_
     ++p;
   }
   field->any_digit = any_digit;
-  field->leading = significand.leading;
-  field->significant = significand.count;
-  field->truncated = significand.truncated;
+  field->digits = significand;
   field->mantissa_begin = mantissa_begin;
   field->mantissa_end = p;
 
@@ -244,10 +240,11 @@ void collect_digits(const Field& field, std::uint32_t flags, BigDecimal* number)
 
 template <typename Format>
 std::uint64_t magnitude_of(const Field& field, std::uint32_t flags) {
-  std::int64_t kept = field.significant < kLeadingDigits ? field.significant : kLeadingDigits;
+  const Significand& significand = field.digits;
+  std::int64_t kept = significand.count < kLeadingDigits ? significand.count : kLeadingDigits;
   bool undecided = false;
-  std::uint64_t bits = real_input::round_decimal<Format>(field.leading, field.exponent + (field.significant - kept),
-                                                         field.truncated, &undecided);
+  std::uint64_t bits = real_input::round_decimal<Format>(
+      significand.leading, field.exponent + (significand.count - kept), significand.truncated, &undecided);
   if (undecided) {
     BigDecimal number;
     collect_digits(field, flags, &number);
@@ -278,7 +275,7 @@ RealInputStatus convert(const char* text, std::int32_t length, std::int32_t scal
     bits = kDefaultNaN;
   } else if (field.kind == Kind::kInfinity) {
     bits = real_input::kInfinityBits<Format>;
-  } else if (field.significant == 0) {
+  } else if (field.digits.count == 0) {
     // Zero digits keep their sign; a field without digits is +0.
     if (!field.any_digit) field.negative = false;
   } else {
@@ -311,12 +308,12 @@ RealInputStatus text_to_real(const char* text, std::int32_t length, std::int32_t
 
 int32_t cvt_text_to_ieee_s(const char* text, int32_t length, int32_t scale, int32_t digits, uint32_t flags,
                            float* result) {
-  return zandor::text_to_real(text, length, scale, digits, flags, result) == zandor::RealInputStatus::kConverted ? 0
-                                                                                                               : 1;
+  zandor::RealInputStatus status = zandor::text_to_real(text, length, scale, digits, flags, result);
+  return status == zandor::RealInputStatus::kConverted ? 0 : 1;
 }
 
 int32_t cvt_text_to_ieee_t(const char* text, int32_t length, int32_t scale, int32_t digits, uint32_t flags,
                            double* result) {
-  return zandor::text_to_real(text, length, scale, digits, flags, result) == zandor::RealInputStatus::kConverted ? 0
-                                                                                                               : 1;
+  zandor::RealInputStatus status = zandor::text_to_real(text, length, scale, digits, flags, result);
+  return status == zandor::RealInputStatus::kConverted ? 0 : 1;
 }

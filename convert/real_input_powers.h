@@ -10,8 +10,8 @@
 
 namespace zandor::real_input {
 
-inline constexpr int kSmallestPowerOfTen = -342;
-inline constexpr int kLargestPowerOfTen = 308;
+inline constexpr int kSmallestPowerOfFive = -342;
+inline constexpr int kLargestPowerOfFive = 308;
 
 struct Power128 {
   std::uint64_t high;
@@ -92,7 +92,7 @@ struct Wide {
 };
 
 struct Table {
-  Power128 entry[kLargestPowerOfTen - kSmallestPowerOfTen + 1];
+  Power128 entry[kLargestPowerOfFive - kSmallestPowerOfFive + 1];
 };
 
 constexpr Table make_table() {
@@ -101,8 +101,8 @@ constexpr Table make_table() {
   Wide power;
   power.limb[0] = 1;
   power.size = 1;
-  for (int q = 0; q <= kLargestPowerOfTen; ++q) {
-    table.entry[q - kSmallestPowerOfTen] = power.top_bits();
+  for (int q = 0; q <= kLargestPowerOfFive; ++q) {
+    table.entry[q - kSmallestPowerOfFive] = power.top_bits();
     power.multiply(5);
   }
   // Negative powers: with z the bit length of 5^n, b = z + 127 for n <= 27 and
@@ -116,14 +116,14 @@ constexpr Table make_table() {
   Wide five_power;  // 5^n
   five_power.limb[0] = 1;
   five_power.size = 1;
-  for (int n = 1; n <= -kSmallestPowerOfTen; ++n) {
+  for (int n = 1; n <= -kSmallestPowerOfFive; ++n) {
     reciprocal.divide(5);
     five_power.multiply(5);
     int z = five_power.bit_length();
     int b = n <= 27 ? z + 127 : 2 * z + 128;
     Wide quotient = reciprocal.shifted_down(kTop - b);  // floor(2^b / 5^n)
     quotient.add_one();
-    table.entry[-n - kSmallestPowerOfTen] = quotient.top_bits();
+    table.entry[-n - kSmallestPowerOfFive] = quotient.top_bits();
   }
   return table;
 }
@@ -132,7 +132,7 @@ constexpr Table make_table() {
 
 inline constexpr powers_detail::Table kPowersOfFive = powers_detail::make_table();
 
-// The entry for 5^q, q in [kSmallestPowerOfTen, kLargestPowerOfTen].
-constexpr const Power128& power_of_five(int q) { return kPowersOfFive.entry[q - kSmallestPowerOfTen]; }
+// The entry for 5^q, q in [kSmallestPowerOfFive, kLargestPowerOfFive].
+constexpr const Power128& power_of_five(int q) { return kPowersOfFive.entry[q - kSmallestPowerOfFive]; }
 
 }  // namespace zandor::real_input

@@ -79,6 +79,11 @@ std::uint64_t round_exact_integer(std::uint64_t w, std::int32_t q) {
   return mantissa | (static_cast<std::uint64_t>(power2) << Format::kMantissaBits);
 }
 
+static_assert(DoubleFormat::kSmallestPowerOfTen >= kSmallestPowerOfFive &&
+              DoubleFormat::kLargestPowerOfTen <= kLargestPowerOfFive);
+static_assert(SingleFormat::kSmallestPowerOfTen >= kSmallestPowerOfFive &&
+              SingleFormat::kLargestPowerOfTen <= kLargestPowerOfFive);
+
 }  // namespace
 
 template <typename Format>

@@ -6,6 +6,7 @@
 
 #include "diagnostics/last_error.h"
 #include "diagnostics/report.h"
+#include "diagnostics/unit_message.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/file_share.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr char kModuleName[] = "for_diags";
 constexpr char kUnknownName[] = "\"Unknown\"";
-constexpr std::size_t kNameSize = 4096;
 constexpr char kSystemErrorPrefix[] = "zandor";
 
 // End of file and end of record are never handed back by IOSTAT= alone.
@@ -43,12 +43,12 @@ bool listed(ConditionCode code, const ConditionCode (&codes)[N]) {
   return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
-void copy_file_name(const LUB& lub, char (&name)[kNameSize]) {
+void copy_file_name(const LUB& lub, char (&name)[kFileNameLimit]) {
   if (lub.file_name == nullptr || lub.name_length == 0) {
     std::memcpy(name, kUnknownName, sizeof kUnknownName);
     return;
   }
-  std::size_t length = std::min<std::size_t>(lub.name_length, kNameSize - 1);
+  std::size_t length = std::min<std::size_t>(lub.name_length, kFileNameLimit - 1);
   std::memcpy(name, lub.file_name, length);
   name[length] = '\0';
 }
@@ -116,7 +116,7 @@ void set_unit_closer(UnitCloser closer) { unit_closer.store(closer); }
 
 std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB& lub) {
   // The unit may be gone after the kind is applied: keep what the message needs.
-  char name[kNameSize];
+  char name[kFileNameLimit];
   copy_file_name(lub, name);
   std::int32_t unit = lub.unit;
 

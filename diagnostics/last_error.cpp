@@ -84,14 +84,14 @@ void for__gerror(char* text, qelvmdd_charlen length) {
   std::int32_t words[kLastErrorWords];
   read_last_error(words, false);
   auto code = static_cast<ConditionCode>(words[last_error_word::kCode]);
-  char message[kMessageBufferSize + 4096];
+  char message[kUnitMessageSize];
   if (code == kSuccess) {
     message[0] = '\0';
   } else if (!host::system_error_text(static_cast<std::uint32_t>(words[last_error_word::kSystemError]), message,
                                       sizeof message)) {
     char format[kMessageBufferSize];
     catalog_lookup(code, format);
-    char name[4096];
+    char name[kFileNameLimit];
     unit_file_name(words[last_error_word::kUnit], name, sizeof name);
     fill_unit_message(format, words[last_error_word::kUnit], name, message, sizeof message);
   }

@@ -21,8 +21,6 @@ namespace {
 // allocated, a smaller buffer on the stack takes the message alone.
 constexpr std::size_t kWorkBufferSize = 16384;
 constexpr std::size_t kFallbackBufferSize = 1024;
-// A filled-in I/O message: the longest catalog text and a long path.
-constexpr std::size_t kFilledMessageSize = kMessageBufferSize + 4096;
 
 // Labels; classes above 1 take the entry after "warning", so that class 2
 // prints "error" and class 3 "severe".  "warning" is kept for two codes of
@@ -93,17 +91,9 @@ void append_traceback(Message& message, ExceptionState& state) {
   message.set_used(writer(state.exception_pointers.load(), message.buffer(), message.used(), message.capacity()));
 }
 
-}  // namespace
-
-void set_traceback_writer(TracebackWriter writer) { traceback_writer.store(writer); }
-
-void report(const ReportRequest& request) {
-  bool stack_trace_wanted = !switch_on("FOR_DISABLE_STACK_TRACE");
-  char* work = nullptr;
-  char fallback[kFallbackBufferSize];
-  bool have_work = allocate(kWorkBufferSize, &work, true) == kSuccess;
-  Message message(have_work ? work : fallback, have_work ? kWorkBufferSize : sizeof fallback);
-
+// The message line: label, number and text, or the alternative style.
+// Returns the severity class.
+std::uint32_t compose(const ReportRequest& request, Message& message) {
   std::uint32_t severity = request.text_mode ? std::min<std::uint32_t>(request.severity, 3)
                                              : static_cast<std::uint32_t>(class_of(request.code));
   std::int32_t number = request.text_mode ? 0 : number_of(request.code);
@@ -119,22 +109,36 @@ void report(const ReportRequest& request) {
   }
   if (text == nullptr) text = "";
 
-  redirect_standard_error();
   if (!request.alternative) {
     message.add_formatted("%s (%i): ", kLabels[label], static_cast<int>(number));
     message.add_text(text, request.count, request.arguments);
-  } else {
-    std::int32_t style = request.style_class;
-    if (style < 0 || style >= kStyleClasses) style = kPlainClass;
-    message.add_formatted("\r\nrun-time error %c%i%s", style == kMathClass ? 'M' : 'F', static_cast<int>(number),
-                          kStatementPrefixes[style]);
-    if (style <= kLastStatementClass) {
-      message.add(request.extra != nullptr ? request.extra : "");
-      message.add(text[0] == '\0' ? ")\r\n" : ")\r\n- ");
-    }
-    message.add_text(text, request.count, request.arguments);
-    message.add("\r\n");
+    return severity;
   }
+  std::int32_t style = request.style_class;
+  if (style < 0 || style >= kStyleClasses) style = kPlainClass;
+  message.add_formatted("\r\nrun-time error %c%i%s", style == kMathClass ? 'M' : 'F', static_cast<int>(number),
+                        kStatementPrefixes[style]);
+  if (style <= kLastStatementClass) {
+    message.add(request.extra != nullptr ? request.extra : "");
+    message.add(text[0] == '\0' ? ")\r\n" : ")\r\n- ");
+  }
+  message.add_text(text, request.count, request.arguments);
+  message.add("\r\n");
+  return severity;
+}
+
+}  // namespace
+
+void set_traceback_writer(TracebackWriter writer) { traceback_writer.store(writer); }
+
+void report(const ReportRequest& request) {
+  bool stack_trace_wanted = !switch_on("FOR_DISABLE_STACK_TRACE");
+  char* work = nullptr;
+  char fallback[kFallbackBufferSize];
+  bool have_work = allocate(kWorkBufferSize, &work, true) == kSuccess;
+  Message message(have_work ? work : fallback, have_work ? kWorkBufferSize : sizeof fallback);
+  redirect_standard_error();
+  std::uint32_t severity = compose(request, message);
 
   ExceptionState* state = exception_state();
   bool filter_report = state != nullptr && state->traceback_wanted.load() != 0;
@@ -148,9 +152,10 @@ void report(const ReportRequest& request) {
     if (stack_trace_wanted && state != nullptr && have_work) append_traceback(message, *state);
     show_message(message.buffer(), message.used());
     release(work);
-    // The exception filter ends the program itself after its report.
-    if (filter_report) return;
-    end_program(request.text_mode ? request.severity : request.code);
+    // The exception filter ends the program itself after its report, and
+    // the exit handler goes on closing the other units.
+    if (filter_report || request.keep_running) return;
+    end_program(request.text_mode ? severity : request.code);
   }
   if (stack_trace_wanted && state != nullptr && have_work &&
       (filter_report || (!request.text_mode && listed(request.code, kTracedCodes))))
@@ -180,7 +185,7 @@ void signal_condition(ConditionCode code, int count, ...) {
 void signal_unit_condition(ConditionCode code, std::int32_t unit, const char* file_name) {
   char format[kMessageBufferSize];
   catalog_lookup(code, format);
-  char text[kFilledMessageSize];
+  char text[kUnitMessageSize];
   fill_unit_message(format, unit, file_name, text, sizeof text);
   ReportRequest request;
   request.code = code;

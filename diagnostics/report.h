@@ -33,6 +33,9 @@ struct ReportRequest {
   // *arguments.
   int count = 0;
   va_list* arguments = nullptr;
+  // A severe condition is shown but does not end the program: the exit
+  // handler reports a unit that failed to close and goes on with the rest.
+  bool keep_running = false;
 };
 
 // Formats the message, shows it (log file, standard error) with a

@@ -4,7 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "diagnostics/message_catalog.h"
+
 namespace zandor {
+
+// The longest file name a message shows, and room for a filled message.
+constexpr std::size_t kFileNameLimit = 4096;
+constexpr std::size_t kUnitMessageSize = kMessageBufferSize + kFileNameLimit;
 
 // Fills `format` (a catalog text) into out[0..size): integer conversions
 // take the unit number and text conversions the file name, in whatever order

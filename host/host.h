@@ -70,10 +70,12 @@ char* command_line_copy();
 void process_arguments(int* count, char*** vector);
 
 // Win32-style last error of the calling thread, and the errno behind it.
-constexpr std::uint32_t kInvalidParameter = 87;
 std::uint32_t last_error();
 void set_last_error(std::uint32_t error);
 int last_errno();
+
+// The Win32 error a call with a bad argument leaves.
+constexpr std::uint32_t kInvalidParameter = 87;
 
 // The system's text for a Win32 error number (FormatMessage), without a line
 // end, NUL-terminated and cut to `size`.  False for a number the host has no
@@ -121,6 +123,18 @@ Handle standard_handle(StandardHandle which);
 
 // The handle is a character device (a terminal, /dev/null, a serial port).
 bool is_character_device(Handle handle);
+// The handle is a file on disk, which can be positioned (GetFileType's disk
+// type); pipes, sockets and devices are not.
+bool is_disk_file(Handle handle);
+
+// A second handle on the same open file, sharing its position (DuplicateHandle).
+bool handle_duplicate(Handle handle, Handle* copy);
+// Makes the file of `handle` the process's standard input, output or error
+// (SetStdHandle).  The standard handle keeps its value and shares the
+// position with `handle`.
+bool set_standard_handle(StandardHandle which, Handle handle);
+// An anonymous pipe (CreatePipe).
+bool pipe_create(Handle* read_end, Handle* write_end);
 
 enum class FileAccess { kRead, kWrite, kReadWrite };
 // CreateFileA's creation modes.
@@ -156,5 +170,21 @@ bool file_append(const char* path, const void* data, std::size_t size);
 // Reopens standard error on the named file for appending (freopen mode "a");
 // the standard-error handle stays the same.
 bool reopen_standard_error(const char* path);
+
+}  // namespace zandor::host
+
+// ---- child processes ---------------------------------------------------------
+//
+// Programs are started with an argument vector (posix_spawnp); nothing is
+// ever passed through a shell's command text.
+namespace zandor::host {
+
+// Starts argv[0] with the argument vector (null-terminated).  With `wait`
+// set, waits for it and stores its exit status; otherwise it runs on.
+bool spawn_process(const char* const* argv, bool wait, int* exit_status);
+
+// Runs a command line that a user typed, through the system's command
+// interpreter (the PAUSE statement's job); returns its exit status.
+int run_user_command(const char* command);
 
 }  // namespace zandor::host

@@ -6,6 +6,9 @@
 #include "qelvmdd/runtime.h"
 #include "runtime/command_line.h"
 #include "runtime/exception_state.h"
+#include "runtime/exit_handler.h"
+#include "diagnostics/io_error.h"
+#include "io/units/close_unit.h"
 #include "runtime/fp_settings.h"
 #include "runtime/library_life.h"
 #include "runtime/lock_tables.h"
@@ -93,6 +96,13 @@ void for_rtl_init_(const int32_t* argc, char** argv) {
   host::fp_clear_status();
   take_arguments(argc, argv);
   host::fp_load_control(fp_control_word(fp_settings().load()), kFpControlMask);
+  // A program ended by a severe condition still closes its units.
+  runtime::set_process_ender([](std::uint32_t) { run_exit_handler(); });
+  // An I/O error that closes its unit closes it as CLOSE does.
+  set_unit_closer([](LUB& lub) {
+    char name[512];
+    close_and_discard(lub, name, sizeof name);
+  });
   initialised.store(true);
   if (locked) spin_release(startup_lock);
 }

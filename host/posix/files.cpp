@@ -54,6 +54,40 @@ bool is_character_device(Handle handle) {
   return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
+bool is_disk_file(Handle handle) {
+  struct stat status;
+  return fstat(handle, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
+bool handle_duplicate(Handle handle, Handle* copy) {
+  *copy = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (*copy < 0) {
+    *copy = kInvalidHandle;
+    return fail();
+  }
+  return succeed();
+}
+
+bool set_standard_handle(StandardHandle which, Handle handle) {
+  Handle target = standard_handle(which);
+  if (handle == target) return succeed();
+  int result;
+  do {
+    result = dup2(handle, target);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) return fail();
+  return succeed();
+}
+
+bool pipe_create(Handle* read_end, Handle* write_end) {
+  int ends[2];
+  *read_end = *write_end = kInvalidHandle;
+  if (pipe2(ends, O_CLOEXEC) != 0) return fail();
+  *read_end = ends[0];
+  *write_end = ends[1];
+  return succeed();
+}
+
 bool file_open(const FileOpenRequest& request, Handle* handle) {
   *handle = kInvalidHandle;
   int fd;

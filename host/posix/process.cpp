@@ -101,10 +101,11 @@ struct ErrorPair {
   std::uint32_t win32;
 };
 constexpr ErrorPair kErrorPairs[] = {
-    {ENOENT, 2},   {ENOTDIR, 3},       {EMFILE, 4},     {ENFILE, 4},       {EACCES, 5},
-    {EPERM, 5},    {EISDIR, 5},        {EBADF, 6},      {ENOMEM, 8},       {EROFS, 19},
-    {ENXIO, 21},   {ENODEV, 21},       {EAGAIN, 32},    {EEXIST, 80},      {EINVAL, 87},
-    {EPIPE, 109},  {ENOSPC, 112},      {ENAMETOOLONG, 206}, {EINPROGRESS, 997}, {EIO, 1117},
+    {ENOENT, 2},   {ENOTDIR, 3},  {EMFILE, 4},   {ENFILE, 4},    {EACCES, 5},
+    {EPERM, 5},    {EISDIR, 5},   {EBADF, 6},    {ENOMEM, 8},    {EROFS, 19},
+    {ENXIO, 21},   {ENODEV, 21},  {EAGAIN, 32},  {EEXIST, 80},   {EINVAL, 87},
+    {EPIPE, 109},  {ENOSPC, 112}, {ESPIPE, 132}, {ENAMETOOLONG, 206},
+    {EINPROGRESS, 997},           {EIO, 1117},
 };
 // A device attached to the system is not functioning: any errno not listed.
 constexpr std::uint32_t kOtherError = 31;

@@ -186,6 +186,8 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
     how.direct = rule.access == Access::kDirect;
     how.reading = rule.direction == Direction::kRead;
     how.formatted = !unformatted;
+    how.flags = call.flags;
+    how.extension = call.extension;
     if (ConditionCode failure = open_implicitly(lub, how))
       return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, lub);
   }

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "io/units/record_buffer.h"
+#include "io/units/record_input.h"
+#include "io/units/record_output.h"
 
 namespace zandor {
 
@@ -32,6 +36,52 @@ void copy_back(LUB& lub) {
   if (state.internal_variable != nullptr && length > 0) std::memcpy(state.internal_variable, lub.buffer_start, length);
 }
 
+bool direct(const LUB& lub) { return (lub.attr1 & attr1::kDirect) != 0; }
+
+constexpr std::uint32_t kGrowAtLeast = 512;
+
+// A record of a direct-access unit starts as blanks to the record length;
+// on a RELATIVE file whose records carry a marker, the data starts after it.
+void begin_external_record(LUB& lub) {
+  begin_output_record(lub);
+  if (!direct(lub)) return;
+  if (lub.record_limit > lub.current) std::memset(lub.current, ' ', static_cast<std::size_t>(lub.record_limit - lub.current));
+  if (lub.organization == organization::kRelative && (lub.attr1 & attr1::kUnitDefault7)) {
+    ++lub.current;
+    lub.record_data = lub.current;
+    lub.high_water = lub.current;
+  }
+}
+
+// Writes the finished record and counts it.
+ConditionCode write_record(LUB& lub) {
+  ConditionCode written = direct(lub) ? write_direct_record(lub) : write_formatted_record(lub);
+  lub.attr2 &= ~attr2::kNoAdvance;
+  if (written) return written;
+  ++lub.record_number;
+  lub.attr2 &= ~attr2::kPositionAsis;
+  return kSuccess;
+}
+
+// A formatted WRITE whose unit holds its own non-advancing record goes on
+// in that record.
+bool continues_pending_record(LUB& lub) {
+  FileShare* share = lub.file_share;
+  if (share == nullptr || !share->record_pending || share->pending_owner != &lub) return false;
+  share->record_pending = false;
+  share->pending_owner = nullptr;
+  return true;
+}
+
+// Makes the next record of the file current and counts it.
+ConditionCode read_record(LUB& lub) {
+  ConditionCode read = direct(lub) ? read_direct_record(lub) : read_sequential_record(lub);
+  if (read) return read;
+  ++lub.record_number;
+  lub.attr2 &= ~attr2::kPositionAsis;
+  return kSuccess;
+}
+
 }  // namespace
 
 ConditionCode begin_records(LUB& lub, bool reading) {
@@ -40,7 +90,21 @@ ConditionCode begin_records(LUB& lub, bool reading) {
     enter_slice(lub, 0, false);  // the statement prologue blanked the first record of a WRITE
     return kSuccess;
   }
-  return cond::kNotImplemented;
+  if (reading) {
+    // A non-advancing READ left the record current: go on in it.
+    FileShare* share = lub.file_share;
+    if (!direct(lub) && share != nullptr && share->read_pending) {
+      share->read_pending = false;
+      return kSuccess;
+    }
+    return read_record(lub);
+  }
+  if (!direct(lub) && continues_pending_record(lub)) return kSuccess;
+  if (lub.attr1 & attr1::kReadAhead) {
+    if (ConditionCode failure = start_output_after_input(lub, 0)) return failure;
+  }
+  begin_external_record(lub);
+  return kSuccess;
 }
 
 ConditionCode next_output_record(LUB& lub) {
@@ -53,7 +117,9 @@ ConditionCode next_output_record(LUB& lub) {
     enter_slice(lub, next, true);
     return kSuccess;
   }
-  return cond::kNotImplemented;
+  if (ConditionCode failure = write_record(lub)) return failure;
+  begin_external_record(lub);
+  return kSuccess;
 }
 
 ConditionCode next_input_record(LUB& lub) {
@@ -63,7 +129,7 @@ ConditionCode next_input_record(LUB& lub) {
     enter_slice(lub, next, false);
     return kSuccess;
   }
-  return cond::kNotImplemented;
+  return read_record(lub);
 }
 
 ConditionCode end_output_records(LUB& lub) {
@@ -71,17 +137,41 @@ ConditionCode end_output_records(LUB& lub) {
     copy_back(lub);
     return kSuccess;
   }
-  return cond::kNotImplemented;
+  if (lub.statement_state.non_advancing && !direct(lub) && lub.file_share != nullptr) {
+    // ADVANCE='NO': the record stays in the buffer for the next statement.
+    lub.file_share->record_pending = true;
+    lub.file_share->pending_owner = &lub;
+    return kSuccess;
+  }
+  return write_record(lub);
 }
 
 ConditionCode end_input_records(LUB& lub) {
   if (internal(lub)) return kSuccess;
-  return cond::kNotImplemented;
+  if (lub.statement_state.non_advancing && lub.file_share != nullptr) lub.file_share->read_pending = true;
+  return kSuccess;
+}
+
+ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {
+  if (ConditionCode failure = begin_records(lub, false)) return failure;
+  if (ConditionCode failure = output_room(lub, static_cast<std::int64_t>(length))) return failure;
+  std::memcpy(lub.current, text, length);
+  lub.current += length;
+  lub.high_water = lub.current;
+  return end_output_records(lub);
 }
 
 ConditionCode output_room(LUB& lub, std::int64_t length) {
-  if (lub.record_data + length <= lub.record_limit) return kSuccess;
-  return cond::kOutputOverflowsRecord;  // internal records never grow
+  std::int64_t have = lub.record_limit - lub.record_data;
+  if (length <= have) return kSuccess;
+  if (internal(lub) || direct(lub)) return cond::kOutputOverflowsRecord;  // these records never grow
+  std::int64_t wanted = length - have;
+  std::int64_t step = lub.record_length / 8;
+  if (wanted < kGrowAtLeast) wanted = kGrowAtLeast;
+  if (wanted < step) wanted = step;
+  if (wanted > INT32_MAX || grow_record_buffer(lub, static_cast<std::uint32_t>(wanted)) != kSuccess)
+    return cond::kOutputOverflowsRecord;
+  return kSuccess;
 }
 
 }  // namespace zandor

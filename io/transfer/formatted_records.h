@@ -6,6 +6,7 @@
 // character written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
@@ -24,6 +25,10 @@ ConditionCode next_input_record(LUB& lub);
 // after the record (input).
 ConditionCode end_output_records(LUB& lub);
 ConditionCode end_input_records(LUB& lub);
+// Writes `length` characters as one whole formatted record of the unit (the
+// STOP message).
+ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length);
+
 // Makes the current output record hold `length` characters from its start;
 // kOutputOverflowsRecord when it cannot grow that far.
 ConditionCode output_room(LUB& lub, std::int64_t length);

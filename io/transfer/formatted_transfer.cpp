@@ -3,6 +3,7 @@
 #include "io/transfer/formatted_transfer.h"
 
 #include <cstring>
+#include <new>
 
 #include "io/transfer/edit_descriptor.h"
 #include "io/transfer/field_input.h"
@@ -15,6 +16,7 @@
 #include "io/transfer/item_value.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "runtime/memory.h"
 
 namespace zandor {
 
@@ -246,7 +248,20 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
   }
 }
 
+// A FORMATTED unit has its context from its connection; one made by other
+// means gets it at its first formatted statement.
+ConditionCode ensure_context(LUB& lub) {
+  if (lub.formatted_context != nullptr) return kSuccess;
+  FormattedContext* context = nullptr;
+  if (ConditionCode failure = allocate(1, &context)) return failure;
+  context = new (context) FormattedContext();
+  context->lub = &lub;
+  lub.formatted_context = lub.own_formatted_context = context;
+  return kSuccess;
+}
+
 ConditionCode formatted_start(LUB& lub, Direction direction) {
+  if (ConditionCode failure = ensure_context(lub)) return failure;
   FormattedContext& context = context_of(lub);
   const StatementState& state = lub.statement_state;
   start_format(context, format_bytes(state.format), state.blanks_as_zeros);

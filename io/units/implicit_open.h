@@ -2,6 +2,8 @@
 // not yet connected.
 #pragma once
 
+#include <cstdint>
+
 #include "diagnostics/condition_code.h"
 
 namespace zandor {
@@ -12,6 +14,8 @@ struct ImplicitOpen {
   bool direct = false;     // direct access (else sequential)
   bool reading = false;    // READ (else WRITE)
   bool formatted = false;  // _fmt and _lis entries (else unformatted)
+  std::uint32_t flags = 0;      // the statement's control-flag word
+  std::uint32_t extension = 0;  // its extension word
 };
 
 // Connects the unit's default file for the statement; 0 or a condition.

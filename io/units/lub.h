@@ -81,6 +81,10 @@ struct LubFields {
   char* record_limit = nullptr;
   char* record_data = nullptr;
   char* high_water = nullptr;
+  // Input read ahead: bytes read from the file but not yet consumed, starting
+  // at read_ahead_start (valid while attr1::kReadAhead is set).
+  char* read_ahead_start = nullptr;
+  std::uint32_t read_ahead_count = 0;
 
   char* work_buffer = nullptr;  // an internal-file statement's own copy, freed at its end
   void* associated_variable = nullptr;
@@ -116,12 +120,12 @@ struct LubFields {
   std::uint32_t attr3 = 0;
   std::uint32_t attr4 = 0;
 
-  // Input read from the file beyond the current record and not yet consumed
-  // (kept by record input; given back before a WRITE).
-  std::int32_t read_ahead_count = 0;
   // Parts of the current unformatted record already written (unformatted
   // transfer); a part after the first carries a negative trailing length.
   std::int32_t record_parts_written = 0;
+  // Formatted input: blanks owed past the end of the record (tabbing with
+  // padding); every record read starts without any.
+  std::int32_t virtual_blanks = 0;
 
   StatementState statement_state;
 };

@@ -2,9 +2,9 @@
 #include "diagnostics/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
+#include "io/units/carriage_control.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
-#include "io/units/carriage_control.h"
 #include "io/units/operation_codes.h"
 #include "io/units/record_buffer.h"
 #include "io/units/record_output.h"
@@ -21,8 +21,8 @@ void report_inconsistency(int line) {
 }
 
 // Writes out the record that the pending owner holds on the shared file.  A
-// failure is raised on the owner; the statement in progress is another
-// one, which fails with the same condition.
+// failure is raised on the owner, and the statement being begun fails with
+// the same condition.
 ConditionCode write_held_record(FileShare& share) {
   LUB& owner = *share.pending_owner;
   if ((owner.attr2 & attr2::kNoAdvance) && owner.carriage_control == carriage_control::kFortran) {
@@ -35,8 +35,9 @@ ConditionCode write_held_record(FileShare& share) {
   ConditionCode written = write_formatted_record(owner);
   share.record_pending = false;
   if (written) {
-    // The owner is not held by this thread: raising leaves its lock alone,
-    // and begin_statement ends the statement in progress.
+    // Raised without ending a statement: the owner may be held by another
+    // thread, or be the unit being prepared, whose statement
+    // begin_statement ends.
     raise_io_error(IoErrorKind::kNone, written, written, owner);
     return written;
   }

@@ -4,7 +4,9 @@
 
 #include "diagnostics/io_error.h"
 #include "host/host.h"
+#include "io/units/carriage_control.h"
 #include "io/units/lub.h"
+#include "io/units/record_input.h"
 #include "runtime/memory.h"
 
 namespace zandor {
@@ -24,6 +26,32 @@ char* record_start(const LUB& lub) { return lub.held_end != nullptr ? lub.held_e
 
 char* record_end(const LUB& lub) { return lub.high_water != nullptr ? lub.high_water : lub.current; }
 
+void begin_output_record(LUB& lub) {
+  char* begin = record_start(lub);
+  char* position = begin;
+  char* limit = begin + lub.record_size;
+  switch (lub.record_type) {
+    case record_type::kVariable:
+    case record_type::kVariableAlias:
+      position = begin + 4;
+      limit = position + lub.record_size - 8;
+      break;
+    case record_type::kSegmented: position = begin + 2; break;
+    case record_type::kStreamLf:
+    case record_type::kStreamCr: limit = begin + lub.record_size - 1; break;
+    default: break;
+  }
+  bool streamed = lub.record_type == record_type::kStreamLf || lub.record_type == record_type::kStreamCr;
+  if (lub.formatted() && lub.carriage_control == carriage_control::kList && !streamed) --limit;
+  if (lub.formatted() && lub.carriage_control == carriage_control::kFortran) {
+    if (!streamed) --limit;
+    position += kFortranPrefix;
+  }
+  lub.current = lub.record_data = position;
+  lub.record_limit = limit;
+  lub.high_water = nullptr;
+}
+
 ConditionCode grow_record_buffer(LUB& lub, std::uint32_t bytes) {
   if (!(lub.attr1 & attr1::kReclDefaulted) || lub.record_type == record_type::kFixed ||
       lub.record_type == record_type::kSegmented)
@@ -41,8 +69,8 @@ ConditionCode grow_record_buffer(LUB& lub, std::uint32_t bytes) {
     return cond::kInsufficientMemory;
 
   if (used + n >= lub.buffer_allocation) {
-    SavedPointer saved[] = {{&lub.current, 0}, {&lub.held_end, 0}, {&lub.record_limit, 0},
-                            {&lub.record_data, 0}, {&lub.high_water, 0}};
+    SavedPointer saved[] = {{&lub.current, 0},     {&lub.held_end, 0},   {&lub.record_limit, 0},
+                            {&lub.record_data, 0}, {&lub.high_water, 0}, {&lub.read_ahead_start, 0}};
     for (SavedPointer& pointer : saved)
       pointer.offset = *pointer.field != nullptr ? *pointer.field - lub.buffer_start : -1;
     std::uint32_t allocation = static_cast<std::uint32_t>(lub.buffer_allocation + n);
@@ -61,9 +89,7 @@ ConditionCode grow_record_buffer(LUB& lub, std::uint32_t bytes) {
 
 ConditionCode start_output_after_input(LUB& lub, std::int64_t displacement) {
   bool read_ahead = (lub.attr1 & attr1::kReadAhead) != 0;
-  std::int64_t unconsumed = lub.read_ahead_count;
-  if (read_ahead && lub.record_type == record_type::kStream)
-    unconsumed = lub.record_limit > lub.current ? lub.record_limit - lub.current : 0;
+  std::int64_t unconsumed = unconsumed_input(lub);
   if ((read_ahead || displacement != 0) && (lub.attr1 & attr1::kOnDisk)) {
     if (!host::file_seek(lub.handle, displacement - unconsumed, host::SeekFrom::kCurrent, nullptr)) {
       lub.last_system_error = host::last_error();

@@ -18,6 +18,11 @@ char* record_start(const LUB& lub);
 // position.
 char* record_end(const LUB& lub);
 
+// Starts a new output record at the record start: the position moves past
+// the room the record type's prefix and the FORTRAN translation take, and
+// the record limit leaves room for the terminators.
+void begin_output_record(LUB& lub);
+
 // Lets the record pass its record size by `bytes` (rounded up to whole words
 // on UNFORMATTED units), moving the buffer when it must grow.  Only a unit
 // whose RECL was defaulted and whose records are neither FIXED nor

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "qelvmdd/cvt_real_input.h"
+#include "tests/convert/real_input_fixture.h"
 #include "tests/convert/real_input_reference.h"
 
 namespace zandor {
@@ -109,17 +109,7 @@ std::string nudged_up(const std::string& text) {
   return mantissa + "0000000000000000000001" + text.substr(e);
 }
 
-// The sample is made with floating-point arithmetic on subnormals and NaN
-// patterns, which the traps that the library's start-up unmasks would stop;
-// the library's conversion itself uses integers only.
-class RealInputSample : public ::testing::Test {
- protected:
-  void SetUp() override { std::feholdexcept(&saved_); }
-  void TearDown() override { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
-};
+class RealInputSample : public MaskedFpTest {};
 
 // Random bit patterns of finite values.
 double random_double(std::mt19937_64& random) {
@@ -222,7 +212,8 @@ TEST_F(RealInputSample, LongDigitStrings) {
     std::string text = std::to_string(1 + random() % 9) + ".";
     int count = 20 + static_cast<int>(random() % (i % 10 == 0 ? 1500 : 120));
     for (int j = 0; j < count; ++j) text += static_cast<char>('0' + random() % 10);
-    text += "e" + std::to_string(static_cast<int>(random() % 700) - 350);
+    text += 'e';
+    text += std::to_string(static_cast<int>(random() % 700) - 350);
     texts.push_back(text);
   }
   // Midpoints with their whole expansion (hundreds of digits), far from 1.
@@ -245,13 +236,14 @@ std::vector<std::string> lines_of(const std::string& path) {
 
 // Fortran forms to plain decimal for the reference: D and Q exponents to e,
 // an exponent given by a sign alone gets its e.
-std::string plain_form(std::string text) {
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == 'D' || c == 'd' || c == 'Q' || c == 'q') text[i] = 'e';
-    if ((c == '+' || c == '-') && text[i - 1] != 'e' && text[i - 1] != 'E') text.insert(i++, "e");
+std::string plain_form(const std::string& text) {
+  std::string plain;
+  for (char c : text) {
+    if (c == 'D' || c == 'd' || c == 'Q' || c == 'q') c = 'e';
+    if ((c == '+' || c == '-') && !plain.empty() && plain.back() != 'e' && plain.back() != 'E') plain.push_back('e');
+    plain.push_back(c);
   }
-  return text;
+  return plain;
 }
 
 // Lines "f16 f32 f64 text": both routines against f32 and f64, except that an

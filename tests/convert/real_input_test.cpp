@@ -9,35 +9,33 @@
 #include <string>
 
 #include "convert/real_input.h"
+#include "host/host.h"
 #include "qelvmdd/cvt_real_input.h"
+#include "runtime/fp_settings.h"
+#include "tests/convert/real_input_fixture.h"
 
 namespace zandor {
 namespace {
 
-constexpr std::uint32_t kTabs = QELVMDD_CVT_SKIP_TABS;
-constexpr std::uint32_t kBN = QELVMDD_CVT_IGNORE_BLANKS;
-constexpr std::uint32_t kCommas = QELVMDD_CVT_SKIP_COMMAS;
-constexpr std::uint32_t kUnderscores = QELVMDD_CVT_SKIP_UNDERSCORES;
-constexpr std::uint32_t kScaleAlways = QELVMDD_CVT_SCALE_WITH_EXPONENT;
-constexpr std::uint32_t kNoSign = QELVMDD_CVT_NO_SIGN_EXPONENT;
-constexpr std::uint32_t kOnlyE = QELVMDD_CVT_ONLY_LETTER_E;
-constexpr std::uint32_t kUnderflow = QELVMDD_CVT_UNDERFLOW_FAILS;
+using namespace real_input_flag;
+constexpr std::uint32_t kBN = kIgnoreBlanks;
 
-constexpr int kOk = 0;
-constexpr int kInvalid = 3;
-constexpr int kNoCharacters = 6;
-constexpr int kOverflow = 8;
-constexpr int kUnderflowStatus = 9;
+constexpr RealInputStatus kOk = RealInputStatus::kConverted;
+constexpr RealInputStatus kInvalid = RealInputStatus::kInvalid;
+constexpr RealInputStatus kOverflow = RealInputStatus::kOverflow;
+constexpr RealInputStatus kUnderflowStatus = RealInputStatus::kUnderflow;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr float kInfF = std::numeric_limits<float>::infinity();
+
+class RealInput : public MaskedFpTest {};
 
 struct Case {
   std::string text;
   std::int32_t k;
   std::int32_t d;
   std::uint32_t flags;
-  int status;
+  RealInputStatus status;
   double value;  // for the single routine: the same value as a float
 };
 
@@ -59,7 +57,8 @@ void check(const Case& c, Real expected) {
   using Bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
   EXPECT_EQ(std::bit_cast<Bits>(result), std::bit_cast<Bits>(expected)) << result << " != " << expected;
   Real internal = 0;
-  EXPECT_EQ(static_cast<int>(text_to_real(c.text.data(), length, c.k, c.d, c.flags, &internal)), c.status);
+  EXPECT_EQ(static_cast<int>(text_to_real(c.text.data(), length, c.k, c.d, c.flags, &internal)),
+            static_cast<int>(c.status));
 }
 
 void check_both(const Case& c) {
@@ -67,13 +66,13 @@ void check_both(const Case& c) {
   check<float>(c, static_cast<float>(c.value));
 }
 
-TEST(RealInput, ImpliedDecimalPointAndScaleFactor) {
+TEST_F(RealInput, ImpliedDecimalPointAndScaleFactor) {
   const Case cases[] = {
       {"1.5", 0, 0, 0, kOk, 1.5},
       {"15", 0, 1, 0, kOk, 1.5},
       {"15", 1, 1, 0, kOk, 0.15},
       {"15E1", 1, 1, 0, kOk, 15.0},  // the exponent suppresses the scale factor
-      {"15E1", 1, 1, kScaleAlways, kOk, 1.5},
+      {"15E1", 1, 1, kScaleWithExponent, kOk, 1.5},
       {"1.5", 2, 3, 0, kOk, 0.015},  // a point overrides d, the scale factor still applies
       {"-1.5", -1, 0, 0, kOk, -15.0},
       {"12345", 0, 7, 0, kOk, 0.0012345},
@@ -83,24 +82,24 @@ TEST(RealInput, ImpliedDecimalPointAndScaleFactor) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, ExponentForms) {
+TEST_F(RealInput, ExponentForms) {
   const Case cases[] = {
       {"1.0+5", 0, 0, 0, kOk, 100000.0},
       {"1.0-2", 0, 0, 0, kOk, 0.01},
-      {"1.0+5", 0, 0, kNoSign, kInvalid, 0.0},
-      {"1.0E+5", 0, 0, kNoSign, kOk, 100000.0},
+      {"1.0+5", 0, 0, kNoSignExponent, kInvalid, 0.0},
+      {"1.0E+5", 0, 0, kNoSignExponent, kOk, 100000.0},
       {"1.0D3", 0, 0, 0, kOk, 1000.0},
       {"1.0d3", 0, 0, 0, kOk, 1000.0},
       {"1.0Q3", 0, 0, 0, kOk, 1000.0},
       {"1.0q-3", 0, 0, 0, kOk, 0.001},
       {"1.0e3", 0, 0, 0, kOk, 1000.0},
-      {"1.0D3", 0, 0, kOnlyE, kInvalid, 0.0},
-      {"1.0Q3", 0, 0, kOnlyE, kInvalid, 0.0},
-      {"1.0E3", 0, 0, kOnlyE, kOk, 1000.0},
+      {"1.0D3", 0, 0, kOnlyLetterE, kInvalid, 0.0},
+      {"1.0Q3", 0, 0, kOnlyLetterE, kInvalid, 0.0},
+      {"1.0E3", 0, 0, kOnlyLetterE, kOk, 1000.0},
       {"2E", 0, 0, 0, kOk, 2.0},  // a letter or sign without digits is an exponent of 0
       {"2E+", 0, 0, 0, kOk, 2.0},
       {"2.5-", 0, 0, 0, kOk, 2.5},
-      {"25E", 0, 1, 1, kOk, 2.5},   // ... and still suppresses the scale factor
+      {"25E", 1, 1, 0, kOk, 2.5},  // ... and still suppresses the scale factor
       {"1E0000005", 0, 0, 0, kOk, 1e5},  // leading zeros of the exponent do not count
       {"1E999999", 0, 0, 0, kOverflow, kInf},
       {"1E1000000", 0, 0, 0, kOverflow, kInf},  // seven digits: infinity at once
@@ -119,7 +118,7 @@ TEST(RealInput, ExponentForms) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, BlanksTabsCommasUnderscores) {
+TEST_F(RealInput, BlanksTabsCommasUnderscores) {
   const Case cases[] = {
       {"1 5", 0, 0, 0, kOk, 105.0},  // blank as zero
       {"1 5", 0, 0, kBN, kOk, 15.0},
@@ -133,20 +132,20 @@ TEST(RealInput, BlanksTabsCommasUnderscores) {
       {"   ", 0, 0, kBN, kOk, 0.0},
       {" \t\n\v\f\r 7", 0, 0, 0, kOk, 7.0},  // leading white space
       {"1\t0", 0, 0, 0, kInvalid, 0.0},
-      {"1\t0", 0, 0, kTabs, kOk, 10.0},
-      {"1.5\t", 0, 0, kTabs, kOk, 1.5},
+      {"1\t0", 0, 0, kSkipTabs, kOk, 10.0},
+      {"1.5\t", 0, 0, kSkipTabs, kOk, 1.5},
       {"1,000.5", 0, 0, 0, kInvalid, 0.0},
-      {"1,000.5", 0, 0, kCommas, kOk, 1000.5},
+      {"1,000.5", 0, 0, kSkipCommas, kOk, 1000.5},
       {"1_000_000", 0, 0, 0, kInvalid, 0.0},
-      {"1_000_000", 0, 0, kUnderscores, kOk, 1e6},
-      {"1.5E1_0", 0, 0, kUnderscores, kOk, 1.5e10},
+      {"1_000_000", 0, 0, kSkipUnderscores, kOk, 1e6},
+      {"1.5E1_0", 0, 0, kSkipUnderscores, kOk, 1.5e10},
       {"1.5 x", 0, 0, kBN, kInvalid, 0.0},
       {"1.5\n", 0, 0, 0, kInvalid, 0.0},
   };
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, SignsZerosAndInvalidFields) {
+TEST_F(RealInput, SignsZerosAndInvalidFields) {
   const Case cases[] = {
       {"", 0, 0, 0, kOk, 0.0},
       {"+", 0, 0, 0, kOk, 0.0},
@@ -170,7 +169,7 @@ TEST(RealInput, SignsZerosAndInvalidFields) {
   for (const Case& c : cases) check_both(c);
 }
 
-TEST(RealInput, InfinityAndNaN) {
+TEST_F(RealInput, InfinityAndNaN) {
   const Case cases[] = {
       {"  -infinity", 0, 0, 0, kOk, -kInf},
       {"inf", 0, 0, 0, kOk, kInf},
@@ -200,17 +199,17 @@ TEST(RealInput, InfinityAndNaN) {
   }
 }
 
-TEST(RealInput, NegativeLengthStoresZero) {
+TEST_F(RealInput, NegativeLengthStoresZero) {
   float single = 1;
   double real = 1;
   EXPECT_EQ(cvt_text_to_ieee_s("1", -1, 0, 0, 0, &single), 1);
   EXPECT_EQ(cvt_text_to_ieee_t("1", -5, 0, 0, 0, &real), 1);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(single), 0U);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(real), 0U);
-  EXPECT_EQ(static_cast<int>(text_to_real("1", -1, 0, 0, 0, &real)), kNoCharacters);
+  EXPECT_EQ(text_to_real("1", -1, 0, 0, 0, &real), RealInputStatus::kNoCharacters);
 }
 
-TEST(RealInput, RangeLimitsOfSingle) {
+TEST_F(RealInput, RangeLimitsOfSingle) {
   const float smallest = std::numeric_limits<float>::denorm_min();
   const Case cases[] = {
       {"3.5E38", 0, 0, 0, kOverflow, kInfF},
@@ -220,12 +219,12 @@ TEST(RealInput, RangeLimitsOfSingle) {
       {"340282356779733661637539395458142568447", 0, 0, 0, kOk, std::numeric_limits<float>::max()},
       {"3.4028235677973367E38", 0, 0, 0, kOverflow, kInfF},
       {"1E-50", 0, 0, 0, kOk, 0.0},
-      {"1E-50", 0, 0, kUnderflow, kUnderflowStatus, 0.0},
+      {"1E-50", 0, 0, kUnderflowFails, kUnderflowStatus, 0.0},
       {"-1E-50", 0, 0, 0, kOk, -0.0},
       {"1E-40", 0, 0, 0, kOk, 9.99994610111476e-41},
-      {"1E-40", 0, 0, kUnderflow, kUnderflowStatus, 9.99994610111476e-41},
-      {"1.17549435E-38", 0, 0, kUnderflow, kOk, std::numeric_limits<float>::min()},
-      {"0", 0, 0, kUnderflow, kOk, 0.0},  // zero is not an underflow
+      {"1E-40", 0, 0, kUnderflowFails, kUnderflowStatus, 9.99994610111476e-41},
+      {"1.17549435E-38", 0, 0, kUnderflowFails, kOk, std::numeric_limits<float>::min()},
+      {"0", 0, 0, kUnderflowFails, kOk, 0.0},  // zero is not an underflow
       {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625E-46",
        0, 0, 0, kOk, smallest},  // half the smallest subnormal: away from zero
       {"7.006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156E-46",
@@ -237,7 +236,7 @@ TEST(RealInput, RangeLimitsOfSingle) {
   for (const Case& c : cases) check<float>(c, static_cast<float>(c.value));
 }
 
-TEST(RealInput, RangeLimitsOfDouble) {
+TEST_F(RealInput, RangeLimitsOfDouble) {
   const double smallest = std::numeric_limits<double>::denorm_min();
   const Case cases[] = {
       {"1.7976931348623157E308", 0, 0, 0, kOk, std::numeric_limits<double>::max()},
@@ -247,9 +246,9 @@ TEST(RealInput, RangeLimitsOfDouble) {
       {"4.9406564584124654E-324", 0, 0, 0, kOk, smallest},
       {"2.4703282292062328E-324", 0, 0, 0, kOk, smallest},
       {"2.4703282292062327E-324", 0, 0, 0, kOk, 0.0},
-      {"2.4703282292062327E-324", 0, 0, kUnderflow, kUnderflowStatus, 0.0},
-      {"4.9406564584124654E-324", 0, 0, kUnderflow, kUnderflowStatus, smallest},
-      {"2.2250738585072014E-308", 0, 0, kUnderflow, kOk, std::numeric_limits<double>::min()},
+      {"2.4703282292062327E-324", 0, 0, kUnderflowFails, kUnderflowStatus, 0.0},
+      {"4.9406564584124654E-324", 0, 0, kUnderflowFails, kUnderflowStatus, smallest},
+      {"2.2250738585072014E-308", 0, 0, kUnderflowFails, kOk, std::numeric_limits<double>::min()},
       {"2.2250738585072011E-308", 0, 0, 0, kOk, 2.225073858507201e-308},  // largest subnormal
       {"1E-400", 0, 0, 0, kOk, 0.0},
       {"1", 2147483647, 0, 0, kOk, 0.0},  // extreme k and d stay exact integers
@@ -268,7 +267,7 @@ TEST(RealInput, RangeLimitsOfDouble) {
 
 // More than 27 significant digits: the digits past the midpoint's own
 // decide the rounding, however far out they are.
-TEST(RealInput, LongDigitStringsRoundByEveryDigit) {
+TEST_F(RealInput, LongDigitStringsRoundByEveryDigit) {
   const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";  // 1 + 2^-53
   const double above = 1.0 + std::ldexp(1.0, -52);
   const Case cases[] = {
@@ -285,6 +284,36 @@ TEST(RealInput, LongDigitStringsRoundByEveryDigit) {
       {"1000000000000000111022302462515654042363166809082031250", 0, 54, 0, kOk, above},
   };
   for (const Case& c : cases) check<double>(c, c.value);
+}
+
+// Overflow, underflow, subnormal and inexact results with every processor
+// exception unmasked (denormal operand included): the conversion must not
+// trap.  Results are read as integers, never loaded as reals.
+TEST_F(RealInput, ConvertsWithEveryTrapUnmasked) {
+  struct Bits {
+    const char* text;
+    std::uint64_t real;
+    std::uint32_t single;
+  };
+  const Bits cases[] = {
+      {"1E400", 0x7FF0000000000000U, 0x7F800000U},
+      {"-1E-400", 0x8000000000000000U, 0x80000000U},
+      {"4.9E-324", 0x1U, 0x0U},
+      {"1E-40", 0x37A16C262777579CU, 0x000116C2U},
+      {"0.1", 0x3FB999999999999AU, 0x3DCCCCCDU},
+      {"nan", 0xFFF8000000000000U, 0xFFC00000U},
+      {"1.00000000000000011102230246251565404236316680908203125", 0x3FF0000000000001U, 0x3F800000U},
+  };
+  host::fp_load_control(0, kFpControlMask);
+  for (const Bits& c : cases) {
+    std::uint64_t real = 0;
+    std::uint32_t single = 0;
+    auto length = static_cast<std::int32_t>(std::strlen(c.text));
+    cvt_text_to_ieee_t(c.text, length, 0, 0, 0, reinterpret_cast<double*>(&real));
+    cvt_text_to_ieee_s(c.text, length, 0, 0, 0, reinterpret_cast<float*>(&single));
+    EXPECT_EQ(real, c.real) << c.text;
+    EXPECT_EQ(single, c.single) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The exit handler: every way the program ends passes through it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace zandor {
+
+// Set by file connection whenever a unit is connected; the exit handler
+// closes units only when it is set, and clears it.
+void mark_units_opened();
+
+// Reports the floating-point trap counts, closes every connected unit, frees
+// the process-wide state; returns the exit-status word.
+std::uint32_t run_exit_handler();
+
+// The five floating-point trap counters: underflow, overflow, divide by
+// zero, invalid, inexact.
+constexpr int kTrapKinds = 5;
+std::atomic<std::uint32_t>* fp_trap_counts();
+
+}  // namespace zandor
