@@ -264,17 +264,6 @@ std::int32_t finish_statement(LUB& lub) {
   return 0;
 }
 
-// One element to the kind; a complex value as its two parts.
-ConditionCode transfer_element(LUB& lub, const TransferKind& kind, const ItemInfo& item, char* address,
-                               std::int32_t length, const ItemCursor& rest) {
-  if (!item_type::is_complex(item.type))
-    return kind.element(lub, Element{address, length, item.type, ComplexPart::kNone}, rest);
-  std::int32_t half = length / 2;
-  if (ConditionCode failure = kind.element(lub, Element{address, half, item.type, ComplexPart::kReal}, rest))
-    return failure;
-  return kind.element(lub, Element{address + half, half, item.type, ComplexPart::kImaginary}, rest);
-}
-
 }  // namespace
 
 std::int32_t start_statement(const EntryRule& rule, const StartCall& call) {
@@ -297,9 +286,8 @@ std::int32_t continue_statement(IoStatementBlock* ios, ItemCursor items) {
     ArrayInfo array;
     if (ConditionCode failure = decode_item(items, item, array)) return fail_statement(lub, failure);
     if (type == item_type::kGroupOpen || type == item_type::kGroupClose) continue;
-    ConditionCode failure = for_each_element(item, array, [&](char* address, std::int32_t length) {
-      return transfer_element(lub, kind, item, address, length, items);
-    });
+    ConditionCode failure =
+        for_each_value(item, array, [&](const Element& element) { return kind.element(lub, element, items); });
     if (failure) return fail_statement(lub, failure);
   }
 }

@@ -68,11 +68,8 @@ struct ListDirectedState {
 
   // Output.
   bool record_start_blank = false;  // the record still owes its leading blank
-  bool complex_part_held = false;   // the real part of a complex value waits in `held`
   std::int32_t room = 0;            // characters still free in the current record
   std::int32_t last_type = 0;       // type code of the last value in the record (0: none)
-  std::int32_t held_length = 0;
-  char held[64] = {};
 
   // Input.
   ValueBuffer value_buffer;

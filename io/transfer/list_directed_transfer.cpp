@@ -16,37 +16,27 @@ ConditionCode list_start(LUB& lub, Direction direction) {
   return direction == Direction::kRead ? list_read_start(lub) : list_write_start(lub);
 }
 
-ConditionCode list_element(LUB& lub, const Element& element, const ItemCursor&) {
-  return lub.statement_state.reading ? list_read_element(lub, element) : list_write_element(lub, element);
+// One item of the I/O list, value by value.
+ConditionCode list_item(LUB& lub, ItemCursor& cursor) {
+  std::int32_t type = peek_type(cursor);
+  ItemInfo item;
+  ArrayInfo array;
+  if (ConditionCode failure = decode_item(cursor, item, array)) return failure;
+  if (type == item_type::kGroupOpen || type == item_type::kGroupClose) return kSuccess;
+  if (lub.statement_state.reading)
+    return for_each_value(item, array, [&](const Element& value) { return list_read_element(lub, value); });
+  return for_each_value(item, array, [&](const Element& value) { return list_write_element(lub, value); });
 }
 
 ConditionCode list_finish(LUB& lub) {
   return lub.statement_state.reading ? list_read_finish(lub) : list_write_finish(lub);
 }
 
-constexpr TransferKind kListDirectedKind = {list_start, list_element, nullptr, list_finish};
+constexpr TransferKind kListDirectedKind = {list_start, nullptr, list_item, list_finish};
 
 }  // namespace
 
 const TransferKind& list_directed_transfer() { return kListDirectedKind; }
-
-bool alternative_fields(const LUB& lub) { return (lub.attr3 & attr3::kUnitDefault29) != 0; }
-
-bool internal_unit(const LUB& lub) { return lub.unit == kInternalFileUnit; }
-
-FieldEdit list_field_edit(const ListField& field, std::int32_t type, std::int32_t w) {
-  FieldEdit edit{};
-  edit.code = field.code;
-  edit.family = family_of(field.code);
-  edit.general = edit.family == Family::kG;
-  if (edit.general) edit.family = Family::kReal;
-  edit.type = type;
-  edit.w = w;
-  edit.d = field.d;
-  edit.e = field.e;
-  edit.minimal = false;
-  return edit;
-}
 
 ConditionCode prepare_list_context(LUB& lub, std::uint32_t flags, std::int32_t scale) {
   if (lub.formatted_context == nullptr) {

@@ -107,15 +107,48 @@ ConditionCode Scanner::separators(bool* done) {
   return kSuccess;
 }
 
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // A number: digits, signs (never two in a row), at most one point, at most
 // one exponent letter after a digit, up to a blank or , / ) * or the record
 // end, and ending on a digit or exponent letter.
 ConditionCode Scanner::read_number(ValueText* number) {
   char* start = lub_.current;
   const char* end = lub_.record_limit;
-  bool digit_needed = true, after_sign = false, point = false, exponent = false;
+  // Most numbers are a sign, digits, a point, digits and an exponent: these
+  // loops take them; anything else goes through the general check below.
   char* p = start;
-  for (; p < end; ++p) {
+  auto skip_sign = [&] {
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+  };
+  auto skip_digits = [&] {
+    char* from = p;
+    while (p < end && is_digit(*p)) ++p;
+    return p - from;
+  };
+  skip_sign();
+  std::ptrdiff_t mantissa = skip_digits();
+  bool point = p < end && *p == '.';
+  if (point) {
+    ++p;
+    mantissa += skip_digits();
+  }
+  bool exponent = mantissa > 0 && p < end && (ch::class_of(*p) & ch::kExponent);
+  bool plain = mantissa > 0;
+  if (exponent) {
+    ++p;
+    char* sign = p;
+    skip_sign();
+    plain = skip_digits() > 0 || p == sign;
+  }
+  if (plain && (p == end || (ch::class_of(*p) & ch::kNumberEnd))) {
+    *number = ValueText{start, static_cast<std::int32_t>(p - start), point, !point && !exponent};
+    lub_.current = p;
+    return kSuccess;
+  }
+  bool digit_needed = true, after_sign = false;
+  point = exponent = false;
+  for (p = start; p < end; ++p) {
     std::uint8_t cls = ch::class_of(*p);
     if (cls & ch::kDigit) {
       digit_needed = after_sign = false;

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "convert/integer_text.h"
 #include "diagnostics/io_error.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
 #include "io/transfer/formatted_records.h"
+#include "io/transfer/item_value.h"
 #include "io/transfer/list_directed_transfer.h"
 #include "io/units/lub.h"
 
@@ -15,7 +17,8 @@ namespace {
 
 // A unit connected without a line length breaks its lines here.
 constexpr std::int32_t kDefaultLineLength = 80;
-constexpr std::int32_t kHeldSize = static_cast<std::int32_t>(sizeof(ListDirectedState::held));
+// Scratch for the text of one complex part: wider than any part field.
+constexpr std::int32_t kPartSize = 64;
 constexpr ConditionCode kNoRecordIostat = severe(67);
 
 bool fortran(const LUB& lub) { return lub.carriage_control == carriage_control::kFortran; }
@@ -45,7 +48,7 @@ ConditionCode overflow(LUB& lub) {
 
 // Writes the current record and begins the next; an internal file without
 // another record overflows.
-ConditionCode new_record(LUB& lub, ListDirectedState& state) {
+[[gnu::noinline]] ConditionCode new_record(LUB& lub, ListDirectedState& state) {
   if (ConditionCode failure = next_output_record(lub))
     return internal_unit(lub) && failure == cond::kTooManyRecords ? cond::kOutputOverflowsRecord : failure;
   state.record_start_blank = true;
@@ -54,13 +57,17 @@ ConditionCode new_record(LUB& lub, ListDirectedState& state) {
   return kSuccess;
 }
 
-// Makes the record hold `count` more characters at the position (an
-// external record grows; an internal one cannot).
-ConditionCode make_room(LUB& lub, std::int32_t count) {
-  if (count <= lub.record_limit - lub.current) return kSuccess;
+[[gnu::noinline]] ConditionCode grow_room(LUB& lub, std::int32_t count) {
   ConditionCode failure = output_room(lub, static_cast<std::int64_t>(used(lub)) + count);
   if (failure == cond::kOutputOverflowsRecord) return overflow(lub);
   return failure;
+}
+
+// Makes the record hold `count` more characters at the position (an
+// external record grows; an internal one cannot).
+inline ConditionCode make_room(LUB& lub, std::int32_t count) {
+  if (count <= lub.record_limit - lub.current) return kSuccess;
+  return grow_room(lub, count);
 }
 
 void advance(LUB& lub, std::int32_t count) {
@@ -84,7 +91,7 @@ ConditionCode put_blanks(LUB& lub, std::int32_t count) {
 
 // Output conversion errors wait for the end of the statement, unless the
 // statement suppresses them.
-ConditionCode conversion_result(LUB& lub, ConditionCode converted) {
+inline ConditionCode conversion_result(LUB& lub, ConditionCode converted) {
   if (converted != cond::kOutputConversion) return converted;
   StatementState& statement = lub.statement_state;
   if (!(lub.attr2 & attr2::kSuppressConversionErrors) && statement.deferred == kSuccess)
@@ -99,9 +106,16 @@ ConditionCode write_field(LUB& lub, ListDirectedState& state, const Element& ele
     if (ConditionCode failure = new_record(lub, state)) return failure;
   }
   if (ConditionCode failure = make_room(lub, w)) return failure;
-  FieldEdit edit = list_field_edit(field, element.type, w);
-  std::int32_t written = 0;
-  ConditionCode converted = output_field(lub, *lub.formatted_context, edit, element, lub.current, &written);
+  ConditionCode converted;
+  if (field.code == element::kIw && !is_unsigned_type(element.type)) {
+    // Iw.1 of a signed integer, without the general field dispatch.
+    std::int32_t status = signed_to_text(load_signed(element, element.type), w, 1, 0, lub.current);
+    converted = status == 0 ? kSuccess : cond::kOutputConversion;
+  } else {
+    FieldEdit edit = list_field_edit(field, element.type, w);
+    std::int32_t written = 0;
+    converted = output_field(lub, *lub.formatted_context, edit, element, lub.current, &written);
+  }
   if (ConditionCode failure = conversion_result(lub, converted)) return failure;
   advance(lub, w);
   state.room = at_least_zero(state.room - w);
@@ -120,19 +134,17 @@ ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, c
   return conversion_result(lub, converted);
 }
 
-// "(re,im)": the real part is held until the imaginary part arrives, then
-// both go out, the imaginary piece on the next record when it does not fit.
-ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part, const ListField& field) {
-  static_assert(kHeldSize >= 43, "the widest complex part field fits the held text");
-  if (part.part == ComplexPart::kReal) {
-    state.complex_part_held = true;
-    return part_text(lub, part, field, state.held, &state.held_length);
-  }
-  char imaginary[kHeldSize];
-  std::int32_t i = 0;
+// "(re,im)": nothing is written at the real part; at the imaginary part
+// (which follows the real part in memory) both go out, the imaginary piece
+// on the next record when it does not fit.
+[[gnu::noinline]] ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part, const ListField& field) {
+  static_assert(kPartSize > 42, "the widest complex part field fits the scratch");
+  if (part.part == ComplexPart::kReal) return kSuccess;
+  Element real_part{part.address - part.length, part.length, part.type, ComplexPart::kReal};
+  char real[kPartSize], imaginary[kPartSize];
+  std::int32_t r = 0, i = 0;
+  if (ConditionCode failure = part_text(lub, real_part, field, real, &r)) return failure;
   if (ConditionCode failure = part_text(lub, part, field, imaginary, &i)) return failure;
-  state.complex_part_held = false;
-  std::int32_t r = state.held_length;
   std::int32_t w = field.w;
 
   // The alternative layout right-justifies the value in 2w + 2 characters;
@@ -159,7 +171,7 @@ ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& p
   }
   if (ConditionCode failure = put_blanks(lub, blanks)) return failure;
   if (ConditionCode failure = put(lub, "(", 1)) return failure;
-  if (ConditionCode failure = put(lub, state.held, r)) return failure;
+  if (ConditionCode failure = put(lub, real, r)) return failure;
   if (ConditionCode failure = put(lub, ",", 1)) return failure;
   if (second > state.room - first) {
     if (ConditionCode failure = new_record(lub, state)) return failure;
@@ -211,7 +223,7 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 
 // A character value on an external unit: continued over as many records as
 // it needs.
-ConditionCode write_external_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+[[gnu::noinline]] ConditionCode write_external_characters(LUB& lub, ListDirectedState& state, const Element& element) {
   const char* text = element.address;
   std::int32_t n = element.length;
   if (state.record_start_blank && n <= state.room) {
@@ -262,7 +274,7 @@ ConditionCode write_external_characters(LUB& lub, ListDirectedState& state, cons
 }
 
 // A character value in an internal file: undelimited, on one record.
-ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+[[gnu::noinline]] ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state, const Element& element) {
   std::int32_t n = element.length;
   bool separate = standard(lub) && !(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
                   state.last_type != item_type::kCharacter;

@@ -65,11 +65,36 @@ ConditionCode store_truncated(LUB& lub, const Element& item, const ValueText& nu
   return kSuccess;
 }
 
+// The common case of the I conversion: an optionally signed run of at most
+// 18 digits (which cannot overflow 64 bits) for a signed integer item.  The
+// item takes a value that fits its width, else 0 and the conversion error.
+bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
+  const char* p = number.text;
+  const char* end = p + number.length;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (end - p > 18 || is_unsigned_type(item.type)) return false;
+  std::int64_t value = 0;
+  for (; p < end; ++p) {
+    auto digit = static_cast<unsigned char>(*p - '0');
+    if (digit > 9) return false;  // a sign inside: an exponent for the conversion to refuse
+    value = value * 10 + digit;
+  }
+  if (negative) value = -value;
+  bool fit = fits(item.type, value);
+  store_integer(item.address, item.type, fit ? value : 0);
+  *result = fit ? kSuccess : cond::kInputConversion;
+  return true;
+}
+
 ConditionCode store_number(LUB& lub, const Element& item, const ListField& field, const ValueText& number) {
   switch (item_class(item.type)) {
-    case ItemClass::kInteger:
-      if (number.integer) return convert(lub, field, item, number.text, number.length, 0, 0);
-      return store_truncated(lub, item, number);
+    case ItemClass::kInteger: {
+      if (!number.integer) return store_truncated(lub, item, number);
+      ConditionCode result;
+      if (quick_integer(item, number, &result)) return result;
+      return convert(lub, field, item, number.text, number.length, 0, 0);
+    }
     case ItemClass::kLogical: return store_truncated(lub, item, number);
     case ItemClass::kReal:
     case ItemClass::kComplex:

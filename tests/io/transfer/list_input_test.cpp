@@ -235,6 +235,9 @@ TEST(ListRead, ConversionAndTypeConditions) {
   EXPECT_EQ(iostat, 64) << "a repeat count that is no integer";
   read_integers({"99999999999"}, 1, &iostat);
   EXPECT_EQ(iostat, 64) << "out of INTEGER(4) range";
+  read_integers({"1+2"}, 1, &iostat);
+  EXPECT_EQ(iostat, 64) << "a sign after digits: no integer";
+  EXPECT_EQ(read_integers({"-2147483648 +0000000000000000000000000000007"}, 2), (Ints{INT32_MIN, 7}));
   int8_t small = 0;
   Records records{"300"};
   Statement s = records.read();
