@@ -192,37 +192,41 @@ constexpr std::uint64_t kPowerCeilings[] = {
 static_assert(sizeof kPowerCeilings / sizeof kPowerCeilings[0] == 308 - kFirstPower + 1);
 
 void set_text(DecimalDigits* out, const char* text, std::int32_t length) {
-  std::memcpy(out->digits, text, static_cast<std::size_t>(length));
+  std::memcpy(out->text, text, static_cast<std::size_t>(length));
+  out->first = 0;
   out->count = length;
   out->exponent = length;
 }
 
 void set_zero(DecimalDigits* out) {
-  out->digits[0] = '0';
-  out->count = 1;
+  set_text(out, "0", 1);
   out->exponent = 0;
 }
 
-// `count` (1 to kMaxSignificant) significant digits of a finite positive value.
-// `count` (1 to kMaxSignificant) significant digits of a finite positive value.
+// `count` (1 to kMaxSignificant) significant digits of a finite non-zero
+// value whose sign class is set.
 template <class Real>
-void round_significant(Real magnitude, std::int32_t count, DecimalDigits* out) {
+void round_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
   // "d.ddde+XX": the library's digits, correctly rounded half to even,
   // without locale.  A subnormal operand must not trap on a processor whose
   // denormal-operand exception is unmasked.
-  char text[64];
+  char* text = out->text;
   bool subnormal = out->sign_class == sign_class::kSubnormal || out->sign_class == -sign_class::kSubnormal;
   std::fenv_t saved;
   if (subnormal) std::feholdexcept(&saved);
   std::to_chars_result result =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1);
+      std::to_chars(text, text + sizeof out->text, value, std::chars_format::scientific, count - 1);
   if (subnormal) std::fesetenv(&saved);
-  out->digits[0] = text[0];
-  const char* letter = text + 1;
+  // "-" first for a negative value; the first digit moves onto the point, so
+  // that the digits are contiguous.
+  std::int32_t first = text[0] == '-' ? 1 : 0;
+  const char* letter = text + first + 1;
   if (count > 1) {
-    std::memcpy(out->digits + 1, text + 2, static_cast<std::size_t>(count - 1));
-    letter = text + 1 + count;
+    text[first + 1] = text[first];
+    ++first;
+    letter = text + first + count;
   }
+  out->first = first;
   std::int32_t exponent = 0;
   for (const char* p = letter + 2; p < result.ptr; ++p) exponent = exponent * 10 + (*p - '0');
   out->count = count;
@@ -230,10 +234,10 @@ void round_significant(Real magnitude, std::int32_t count, DecimalDigits* out) {
 }
 
 // The bits of |x| as a double, converted without floating-point operations.
-std::uint64_t double_magnitude_bits(double value) {
+std::uint64_t double_magnitude_bits(const double& value) {
   return std::bit_cast<std::uint64_t>(value) & ~(std::uint64_t{1} << 63);
 }
-std::uint64_t double_magnitude_bits(float value) {
+std::uint64_t double_magnitude_bits(const float& value) {
   std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
   std::uint64_t exponent = bits >> 23;
   std::uint64_t fraction = bits & 0x7FFFFFU;
@@ -246,17 +250,10 @@ std::uint64_t double_magnitude_bits(float value) {
   return ((exponent - 127 + 1023) << 52) | (fraction << 29);
 }
 
-template <class Real>
-Real magnitude_of(Real value) {
-  using Bits = typename IeeeFormat<Real>::Bits;
-  constexpr Bits kSign = Bits{1} << (sizeof(Bits) * 8 - 1);
-  return std::bit_cast<Real>(static_cast<Bits>(std::bit_cast<Bits>(value) & ~kSign));
-}
-
 }  // namespace
 
 template <class Real>
-std::int32_t decimal_exponent(Real value) {
+std::int32_t decimal_exponent(const Real& value) {
   std::uint64_t bits = double_magnitude_bits(value);
   std::int32_t field = static_cast<std::int32_t>(bits >> 52);
   // b: the binary exponent, 2^b <= |x| < 2^(b+1).
@@ -268,7 +265,7 @@ std::int32_t decimal_exponent(Real value) {
 }
 
 template <class Real>
-std::int32_t classify_real(Real value, DecimalDigits* out) {
+std::int32_t classify_real(const Real& value, DecimalDigits* out) {
   using Format = IeeeFormat<Real>;
   using Bits = typename Format::Bits;
   Bits bits = std::bit_cast<Bits>(value);
@@ -298,28 +295,26 @@ std::int32_t classify_real(Real value, DecimalDigits* out) {
 }
 
 template <class Real>
-std::int32_t generate_significant(Real value, std::int32_t count, DecimalDigits* out) {
+std::int32_t generate_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
   std::int32_t status = classify_real(value, out);
   if (status != digit_status::kOk) return status;
   if (count < 1) return digit_status::kInvalidCount;
-  round_significant(magnitude_of(value), count < DecimalDigits::kMaxSignificant ? count : DecimalDigits::kMaxSignificant,
-                    out);
+  round_significant(value, count < DecimalDigits::kMaxSignificant ? count : DecimalDigits::kMaxSignificant, out);
   return digit_status::kOk;
 }
 
 template <class Real>
-std::int32_t generate_fixed(Real value, std::int32_t places, std::int32_t max_integer_digits,
+std::int32_t generate_fixed(const Real& value, std::int32_t places, std::int32_t max_integer_digits,
                             DecimalDigits* out) {
   std::int32_t status = classify_real(value, out);
   if (status != digit_status::kOk) return status;
   if (places < 0) return digit_status::kInvalidCount;
-  Real magnitude = magnitude_of(value);
-  std::int32_t exponent = decimal_exponent(magnitude);
+  std::int32_t exponent = decimal_exponent(value);
   // Rounding only raises N, so a value already too long stays too long.
   if (exponent > max_integer_digits) return digit_status::kInvalidCount;
   std::int64_t significant = std::int64_t{exponent} + places;
   if (significant >= 1) {
-    round_significant(magnitude,
+    round_significant(value,
                       significant < DecimalDigits::kMaxSignificant ? static_cast<std::int32_t>(significant)
                                                                    : DecimalDigits::kMaxSignificant,
                       out);
@@ -332,11 +327,10 @@ std::int32_t generate_fixed(Real value, std::int32_t places, std::int32_t max_in
     std::fenv_t saved;
     std::feholdexcept(&saved);
     std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, places);
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
     std::fesetenv(&saved);
     if (result.ptr[-1] == '1') {
-      out->digits[0] = '1';
-      out->count = 1;
+      set_text(out, "1", 1);
       out->exponent = exponent + 1;
       return digit_status::kOk;
     }
@@ -345,13 +339,36 @@ std::int32_t generate_fixed(Real value, std::int32_t places, std::int32_t max_in
   return digit_status::kZero;
 }
 
-template std::int32_t decimal_exponent(float);
-template std::int32_t decimal_exponent(double);
-template std::int32_t classify_real(float, DecimalDigits*);
-template std::int32_t classify_real(double, DecimalDigits*);
-template std::int32_t generate_significant(float, std::int32_t, DecimalDigits*);
-template std::int32_t generate_significant(double, std::int32_t, DecimalDigits*);
-template std::int32_t generate_fixed(float, std::int32_t, std::int32_t, DecimalDigits*);
-template std::int32_t generate_fixed(double, std::int32_t, std::int32_t, DecimalDigits*);
+bool round_again(DecimalDigits* digits, std::int64_t keep) {
+  if (keep >= digits->count) return true;
+  if (keep < 1) return false;
+  char* text = digits->text + digits->first;
+  char next = text[keep];
+  // From the end: generated digits end in a zero only when they are exact.
+  bool rest = false;
+  for (std::int64_t i = digits->count - 1; i > keep && !rest; --i) rest = text[i] != '0';
+  if (next == '5' && !rest) return false;
+  digits->count = static_cast<std::int32_t>(keep);
+  if (next < '5') return true;
+  std::int64_t i = keep - 1;
+  for (; i >= 0 && text[i] == '9'; --i) text[i] = '0';
+  if (i >= 0) {
+    ++text[i];
+  } else {
+    text[0] = '1';
+    digits->count = 1;
+    ++digits->exponent;
+  }
+  return true;
+}
+
+template std::int32_t decimal_exponent(const float&);
+template std::int32_t decimal_exponent(const double&);
+template std::int32_t classify_real(const float&, DecimalDigits*);
+template std::int32_t classify_real(const double&, DecimalDigits*);
+template std::int32_t generate_significant(const float&, std::int32_t, DecimalDigits*);
+template std::int32_t generate_significant(const double&, std::int32_t, DecimalDigits*);
+template std::int32_t generate_fixed(const float&, std::int32_t, std::int32_t, DecimalDigits*);
+template std::int32_t generate_fixed(const double&, std::int32_t, std::int32_t, DecimalDigits*);
 
 }  // namespace zandor

@@ -1,6 +1,5 @@
 #include "convert/real_output.h"
 
-#include <bit>
 #include <cfenv>
 #include <cstring>
 
@@ -46,29 +45,91 @@ struct Job {
     report_length(width);
     return status;
   }
-
-  // Blanks the field around `length` characters of text, right-justified in
-  // the first `room` positions or at the start under minimal width, and
-  // returns where the text goes.
-  char* place(std::int64_t room, std::int64_t length) const {
-    bool minimal = flag(real_flags::kMinimalWidth);
-    std::int64_t start = minimal ? 0 : room - length;
-    std::memset(field, ' ', static_cast<std::size_t>(start));
-    std::memset(field + start + length, ' ', static_cast<std::size_t>(width - start - length));
-    report_length(minimal ? length : width);
-    return field + start;
-  }
 };
 
-// Digits [from, from + n) of the string, with zeros past the ones it holds.
-char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::int64_t n) {
-  if (n <= 0) return p;
-  std::int64_t held = digits.count - from;
-  held = held < 0 ? 0 : held > n ? n : held;
-  std::memcpy(p, digits.digits + from, static_cast<std::size_t>(held));
-  std::memset(p + held, '0', static_cast<std::size_t>(n - held));
-  return p + n;
-}
+// Builds the text of a field from left to right.  A field up to kLocalWidth
+// wide is built in a local buffer with fixed-size copies that may run past
+// the text, and moved into the field when the FieldText goes out of scope; a
+// wider one is written in place, exactly.
+class FieldText {
+ public:
+  static constexpr std::int64_t kLocalWidth = 64;
+
+  // `length` characters of text, right-justified in the first `room`
+  // positions of the field, or at its start under minimal width; blanks
+  // everywhere else.
+  FieldText(const Job& job, std::int64_t room, std::int64_t length) : job_(job), local_(job.width <= kLocalWidth) {
+    bool minimal = job.flag(real_flags::kMinimalWidth);
+    std::int64_t start = minimal ? 0 : room - length;
+    job.report_length(minimal ? length : job.width);
+    end_ = start + length;
+    if (local_) {
+      std::memset(buffer_, ' ', kLocalWidth);
+      p_ = buffer_ + start;
+      return;
+    }
+    std::memset(job.field, ' ', static_cast<std::size_t>(start));
+    std::memset(job.field + start + length, ' ', static_cast<std::size_t>(job.width - start - length));
+    p_ = job.field + start;
+  }
+  ~FieldText() {
+    if (!local_) return;
+    std::memset(buffer_ + end_, ' ', kLocalWidth);  // over what the copies ran past
+    // Two overlapping fixed-size copies cover any width of a block size up to
+    // twice that.
+    char* field = job_.field;
+    std::int64_t n = job_.width;
+    if (n >= 32) {
+      std::memcpy(field, buffer_, 32);
+      std::memcpy(field + n - 32, buffer_ + n - 32, 32);
+    } else if (n >= 16) {
+      std::memcpy(field, buffer_, 16);
+      std::memcpy(field + n - 16, buffer_ + n - 16, 16);
+    } else {
+      std::memcpy(field, buffer_, static_cast<std::size_t>(n));
+    }
+  }
+
+  void put(char c) { *p_++ = c; }
+  // Without a branch: the sign of random data is not predictable.
+  void put_if(bool present, char c) {
+    *p_ = c;
+    p_ += present ? 1 : 0;
+  }
+  void repeat(char c, std::int64_t n) {
+    if (n <= 0) return;
+    if (local_ && n <= kLocalWidth)
+      std::memset(p_, c, kLocalWidth);
+    else
+      std::memset(p_, c, static_cast<std::size_t>(n));
+    p_ += n;
+  }
+  // Digits [from, from + n) of the string, with zeros past the ones it holds.
+  void digits(const DecimalDigits& digits, std::int64_t from, std::int64_t n) {
+    if (n <= 0) return;
+    std::int64_t held = digits.count - from;
+    held = held < 0 ? 0 : held > n ? n : held;
+    if (local_ && held > 0 && held <= DecimalDigits::kReadAhead)
+      std::memcpy(p_, digits.digits() + from, DecimalDigits::kReadAhead);
+    else if (held > 0)
+      std::memcpy(p_, digits.digits() + from, static_cast<std::size_t>(held));
+    p_ += held;
+    repeat('0', n - held);
+  }
+  // The low n decimal digits of `value`, with leading zeros.
+  void number(std::int64_t value, std::int64_t n) {
+    for (std::int64_t i = n - 1; i >= 0; --i, value /= 10) p_[i] = static_cast<char>('0' + value % 10);
+    p_ += n;
+  }
+
+ private:
+  const Job& job_;
+  bool local_;
+  std::int64_t end_;
+  char* p_;
+  // Slack for the fixed-size copies past the end of the text.
+  char buffer_[kLocalWidth + DecimalDigits::kReadAhead + kLocalWidth];
+};
 
 // "NaN" or "Infinity", left-justified after a blank (none under minimal
 // width) and the minus of a negative infinity.  A field too narrow holds
@@ -81,7 +142,7 @@ std::int32_t write_special(const Job& job, const DecimalDigits& text, std::int32
   std::memset(job.field, ' ', static_cast<std::size_t>(job.width));
   char* p = job.field + (minimal ? 0 : 1);
   if (minus) *p++ = '-';
-  std::memcpy(p, text.digits, static_cast<std::size_t>(text.count));
+  std::memcpy(p, text.digits(), static_cast<std::size_t>(text.count));
   job.report_length(minimal ? length : job.width);
   return status;
 }
@@ -95,24 +156,26 @@ std::int64_t engineering_digits(std::int32_t exponent) {
 }
 
 template <class Real>
-std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k, bool engineering) {
-  DecimalDigits digits = job.classified;  // for zero: "0", N = 0
+std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::int64_t k, bool engineering) {
+  DecimalDigits generated;
+  const DecimalDigits& digits = job.zero ? job.classified : generated;  // "0" for zero
+  std::int64_t n = 0;                                                   // N
+  if (d < 0) return job.asterisks();  // no negative count of digits after the point
   if (engineering) {
     // j = N mod 3 (1 to 3) digits before the point and d after.  The digits
-    // are generated again for j when the first guess differs, so that they
-    // are rounded once.
-    if (d < 0) return job.asterisks();
+    // for j come from those for 3 unless that would round twice.
     if (job.zero) {
       k = 1;
-      digits.exponent = 1;
+      n = 1;
     } else {
-      generate_significant(value, bounded(d + 3), &digits);
-      k = engineering_digits(digits.exponent);
+      generate_significant(value, bounded(d + 3), &generated);
+      k = engineering_digits(generated.exponent);
       if (k < 3) {
-        std::int32_t guess = digits.exponent;
-        generate_significant(value, bounded(d + k), &digits);
-        if (digits.exponent != guess) k = engineering_digits(digits.exponent);
+        std::int32_t guess = generated.exponent;
+        if (!round_again(&generated, d + k)) generate_significant(value, bounded(d + k), &generated);
+        if (generated.exponent != guess) k = engineering_digits(generated.exponent);
       }
+      n = generated.exponent;
     }
     d += k - 1;
   } else {
@@ -122,16 +185,16 @@ std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k
     } else {
       // k digits before the point leave d - k + 1 after it.
       if (k > d + 1) return job.asterisks();
-      if (generate_significant(value, bounded(k <= 0 ? d + k : d + 1), &digits) != digit_status::kOk)
+      if (generate_significant(value, bounded(k <= 0 ? d + k : d + 1), &generated) != digit_status::kOk)
         return job.asterisks();
+      n = generated.exponent;
     }
   }
   bool negative = job.classified.sign_class < 0 && (!job.zero || job.option(real_options::kKeepMinus));
 
-  std::int64_t exponent = digits.exponent - k;
+  std::int64_t exponent = n - k;
   std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
-  std::int64_t length = 1;
-  for (std::int64_t rest = magnitude / 10; rest != 0; rest /= 10) ++length;
+  std::int64_t length = magnitude < 10 ? 1 : magnitude < 100 ? 2 : magnitude < 1000 ? 3 : 4;
   std::int64_t e = job.edit.exponent_digits;
   bool letter = true;
   std::int64_t exponent_width = e;
@@ -153,22 +216,21 @@ std::int32_t layout_e(const Job& job, Real value, std::int64_t d, std::int64_t k
   }
   bool leading_zero = k <= 0 && width > needed;
 
-  char* p = job.place(job.width, needed + (leading_zero ? 1 : 0));
-  if (sign) *p++ = negative ? '-' : '+';
-  if (leading_zero) *p++ = '0';
+  FieldText text(job, job.width, needed + (leading_zero ? 1 : 0));
+  text.put_if(sign, negative ? '-' : '+');
+  text.put_if(leading_zero, '0');
   if (k <= 0) {
-    *p++ = '.';
-    std::memset(p, '0', static_cast<std::size_t>(-k));
-    p = put_digits(p - k, digits, 0, d + k);
+    text.put('.');
+    text.repeat('0', -k);
+    text.digits(digits, 0, d + k);
   } else {
-    p = put_digits(p, digits, 0, k);
-    *p++ = '.';
-    p = put_digits(p, digits, k, d - k + 1);
+    text.digits(digits, 0, k);
+    text.put('.');
+    text.digits(digits, k, d - k + 1);
   }
-  if (letter) *p++ = job.flag(real_flags::kLetterD) ? 'D' : 'E';
-  *p++ = exponent < 0 ? '-' : '+';
-  for (std::int64_t i = exponent_width - 1; i >= 0; --i, magnitude /= 10)
-    p[i] = static_cast<char>('0' + magnitude % 10);
+  if (letter) text.put(job.flag(real_flags::kLetterD) ? 'D' : 'E');
+  text.put(exponent < 0 ? '-' : '+');
+  text.number(magnitude, exponent_width);
   return real_status::kOk;
 }
 
@@ -183,8 +245,10 @@ Real rounded(long double x) {
 // value x 10^k by k multiplications by 10 in extended precision and one
 // rounding, or -k multiplications by 0.1 each rounded to the format, with the
 // floating-point exceptions masked and the environment restored afterwards.
+// The result is stored before the environment is restored: on x87 a
+// subnormal result must not be loaded again where denormal operands trap.
 template <class Real>
-Real scaled_by_power_of_ten(Real value, std::int64_t k) {
+void scale_by_power_of_ten(const Real& value, std::int64_t k, Real* scaled) {
   // After this many steps every finite value has overflowed or reached zero.
   constexpr std::int64_t kLastStep = 800;
   std::fenv_t saved;
@@ -198,28 +262,43 @@ Real scaled_by_power_of_ten(Real value, std::int64_t k) {
     const Real tenth = static_cast<Real>(0.1);
     for (std::int64_t i = 0; i < -k && i < kLastStep; ++i) result = rounded<Real>(result * tenth);
   }
+  *scaled = result;
   std::fesetenv(&saved);
-  return result;
 }
 
 // `reserve` positions at the right of the field stay blank (G editing).
+// `finer`, when given, holds the digits rounded at more places, which are
+// rounded again where that gives the same digits.
 template <class Real>
-std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k, std::int64_t reserve) {
+std::int32_t layout_f(const Job& job, const Real& value, std::int64_t d, std::int64_t k, std::int64_t reserve,
+                      DecimalDigits* finer = nullptr) {
   std::int64_t room = job.width - reserve;
   if (room < 0 || d < 0) return job.asterisks();
-  DecimalDigits digits = job.classified;
+  DecimalDigits generated;
+  const DecimalDigits* digits = &job.classified;  // "0" for zero
   std::int32_t status = digit_status::kZero;
   if (!job.zero) {
-    Real scaled = k == 0 ? value : scaled_by_power_of_ten(value, k);
-    status = generate_fixed(scaled, bounded(d), bounded(room), &digits);
-    // An infinity here is a finite value scaled past the format's range.
-    if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
+    if (finer != nullptr && round_again(finer, finer->exponent + d)) {
+      digits = finer;
+      status = digit_status::kOk;
+    } else {
+      Real scaled;
+      const Real* source = &value;  // by address: no floating-point load of the value
+      if (k != 0) {
+        scale_by_power_of_ten(value, k, &scaled);
+        source = &scaled;
+      }
+      status = generate_fixed(*source, bounded(d), bounded(room), &generated);
+      // An infinity here is a finite value scaled past the format's range.
+      if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
+      digits = &generated;  // "0" for a value that rounds to zero
+    }
   }
   bool rounds_to_zero = status == digit_status::kZero;
   bool negative = job.classified.sign_class < 0 && (!rounds_to_zero || job.option(real_options::kKeepMinus));
   bool sp = job.flag(real_flags::kPlusSign);
   bool plus = sp && !negative && job.classified.sign_class > sign_class::kZero;
-  std::int64_t n = rounds_to_zero ? 0 : digits.exponent;
+  std::int64_t n = rounds_to_zero ? 0 : digits->exponent;
 
   // The width counts a sign position for SP even where no "+" is written.
   std::int64_t needed = d + 1 + (negative || sp ? 1 : 0) + (n > 0 ? n : 0);
@@ -228,29 +307,34 @@ std::int32_t layout_f(const Job& job, Real value, std::int64_t d, std::int64_t k
   std::int64_t width = room;
   if (job.flag(real_flags::kMinimalWidth)) width = needed + (n <= 0 && needed < room ? 1 : 0);
   bool leading_zero = n <= 0 && width > needed;
-  std::int64_t length = needed + (leading_zero ? 1 : 0) - (sp && !negative && !plus ? 1 : 0);
 
-  char* p = job.place(room, length);
-  if (negative) *p++ = '-';
-  if (plus) *p++ = '+';
-  if (leading_zero) *p++ = '0';
+  FieldText text(job, room, needed + (leading_zero ? 1 : 0) - (sp && !negative && !plus ? 1 : 0));
+  text.put_if(negative || plus, negative ? '-' : '+');
+  text.put_if(leading_zero, '0');
   if (n > 0) {
-    p = put_digits(p, digits, 0, n);
-    *p++ = '.';
-    put_digits(p, digits, n, d);
+    text.digits(*digits, 0, n);
+    text.put('.');
+    text.digits(*digits, n, d);
   } else {
-    *p++ = '.';
+    text.put('.');
     std::int64_t zeros = -n < d ? -n : d;
-    std::memset(p, '0', static_cast<std::size_t>(zeros));
-    put_digits(p + zeros, digits, 0, d - zeros);
+    text.repeat('0', zeros);
+    text.digits(*digits, 0, d - zeros);
   }
   return real_status::kOk;
 }
 
 // ---- G editing ---------------------------------------------------------------
 
+// How many of the first `limit` digits are 9s.
+std::int64_t leading_nines(const DecimalDigits& digits, std::int64_t limit) {
+  std::int64_t nines = 0;
+  while (nines < limit && digits.digit(nines) == '9') ++nines;
+  return nines;
+}
+
 template <class Real>
-std::int32_t edit_g(const Job& job, Real value) {
+std::int32_t edit_g(const Job& job, const Real& value) {
   const RealEdit& edit = job.edit;
   std::int64_t d = edit.digits;
   std::int64_t reserve = (edit.exponent_digits > 0 ? edit.exponent_digits : 2) + 2;
@@ -267,14 +351,20 @@ std::int32_t edit_g(const Job& job, Real value) {
   // The Fortran G rule, on the digits rounded at max(d + 2, m) places.  An
   // exact N outside -1 to d keeps the E layout whatever that rounding does.
   if (d >= 0 && exponent >= -1 && exponent <= d) {
+    // That rounding differs from the exact value only where the first d
+    // digits are all 9s: elsewhere N is the exact one and nothing carries.
+    // d + 1 digits, cheaper to generate, tell the cases apart.
+    std::int64_t places = at_least(d + 2, kSelectionPlaces<Real>);
+    std::int64_t count = d + 1 < exponent + places ? d + 1 : exponent + places;
     DecimalDigits digits;
-    generate_fixed(value, bounded(at_least(d + 2, kSelectionPlaces<Real>)), bounded(kLargeCount), &digits);
+    generate_significant(value, bounded(count), &digits);
+    if (digits.exponent != exponent || leading_nines(digits, d) == d)
+      generate_fixed(value, bounded(places), bounded(kLargeCount), &digits);
     std::int64_t n = digits.exponent;
     if (n <= d) {
-      std::int64_t nines = 0;
-      while (nines < d && digits.digit(nines) == '9') ++nines;
-      bool carries = nines == d && digits.digit(d) >= '5';
-      if (carries ? n < d : n >= 0) return layout_f(job, value, d - (carries ? n + 1 : n), 0, reserve);
+      bool carries = leading_nines(digits, d) == d && digits.digit(d) >= '5';
+      if (carries ? n < d : n >= 0)
+        return layout_f(job, value, d - (carries ? n + 1 : n), 0, reserve, &digits);
     }
   }
   return layout_e(job, value, d, edit.scale, false);
@@ -283,7 +373,7 @@ std::int32_t edit_g(const Job& job, Real value) {
 }  // namespace
 
 template <class Real>
-std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32_t* text_length) {
+std::int32_t edit_real(const Real& value, const RealEdit& edit, char* field, std::int32_t* text_length) {
   if (text_length != nullptr) *text_length = 0;
   if (edit.width < 0 || (field == nullptr && edit.width > 0)) return real_status::kInvalid;
   DecimalDigits classified;
@@ -299,8 +389,8 @@ std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32
   return edit_g(job, value);
 }
 
-template std::int32_t edit_real(float, const RealEdit&, char*, std::int32_t*);
-template std::int32_t edit_real(double, const RealEdit&, char*, std::int32_t*);
+template std::int32_t edit_real(const float&, const RealEdit&, char*, std::int32_t*);
+template std::int32_t edit_real(const double&, const RealEdit&, char*, std::int32_t*);
 
 }  // namespace zandor
 

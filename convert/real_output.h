@@ -51,8 +51,10 @@ struct RealEdit {
 // blanks follow it.  *text_length, when given, receives the characters the
 // text takes from the start of the field (the width, except under minimal
 // width).  No allocation, no locale; the floating-point environment is left
-// as it was found.
+// as it was found.  The value is taken by reference and never loaded into a
+// floating-point register outside a masked section, so that a subnormal does
+// not trap where denormal operands do.
 template <class Real>
-std::int32_t edit_real(Real value, const RealEdit& edit, char* field, std::int32_t* text_length = nullptr);
+std::int32_t edit_real(const Real& value, const RealEdit& edit, char* field, std::int32_t* text_length = nullptr);
 
 }  // namespace zandor

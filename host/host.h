@@ -142,14 +142,45 @@ enum class FileCreation { kCreateNew, kCreateAlways, kOpenExisting, kOpenAlways 
 // Which other opens made through this library may share the file.
 enum class FileShareMode { kShareReadWrite, kDenyNone, kDenyWrite, kDenyRead, kDenyReadWrite };
 
+// Share modes are enforced between the opens this library makes, with
+// open-file-description locks on bytes far beyond any data: each open holds
+// a shared lock on a byte for each of "reads", "writes", "denies reading",
+// "denies writing" that applies to it, and an open that conflicts with a lock
+// another open holds fails with the sharing violation (32).  A write-only
+// request on a regular file is opened for reading too when the file allows
+// it, because the locks need read access; where the file system has no such
+// locks, nothing is enforced.
+//
+// Device opens (`device` set) name a device of the device table instead of
+// a path: "NUL" is /dev/null, "PRN" and "LPT1" to "LPT4" are /dev/lp0 to
+// /dev/lp3, "COM1" to "COM4" the device named by FOR_COM<n> or else
+// /dev/ttyS0 to /dev/ttyS3, "CONIN$" and "CONOUT$" the process's terminal
+// /dev/tty.  A device is never created or cut, and takes no share locks; a
+// device that is not there fails with 20 (bad unit).  A directory is not
+// opened (5, access denied).
 struct FileOpenRequest {
   const char* path = nullptr;
   FileAccess access = FileAccess::kReadWrite;
   FileCreation creation = FileCreation::kOpenAlways;
   FileShareMode share = FileShareMode::kShareReadWrite;
   bool delete_on_close = false;  // scratch: the name goes once the file is open
+  bool device = false;
 };
 bool file_open(const FileOpenRequest& request, Handle* handle);
+
+// What a handle is connected to (GetFileType): a regular file is a disk.
+enum class FileType { kUnknown, kDisk, kCharacter, kPipe };
+FileType file_type(Handle handle);
+
+// The handle is open.
+bool handle_valid(Handle handle);
+
+// Whether `path` names the file the handle is open on (device and inode).
+bool same_file(Handle handle, const char* path);
+
+// Records the calling thread's errno as its last error: used after user
+// code (a USEROPEN function) made the system call.
+void capture_last_error();
 
 // Reads up to `size` bytes; *got is 0 at end of file.
 bool file_read(Handle handle, void* data, std::size_t size, std::size_t* got);
@@ -186,5 +217,24 @@ bool spawn_process(const char* const* argv, bool wait, int* exit_status);
 // Runs a command line that a user typed, through the system's command
 // interpreter (the PAUSE statement's job); returns its exit status.
 int run_user_command(const char* command);
+
+// ---- file names ------------------------------------------------------------
+//
+// Names are bytes ended by a NUL; `capacity` counts the NUL.  The functions
+// fail (false, last error 206 name too long) when the result does not fit.
+
+// The absolute path of `name` (GetFullPathNameA): joined to the current
+// directory when relative, then normalised lexically ("." and empty
+// components dropped, ".." removes the one before); the file need not exist.
+bool full_path_name(const char* name, char* path, std::size_t capacity);
+
+// The directory for temporary files (GetTempPathA): $TMPDIR, else /tmp,
+// with a trailing '/'.
+bool temp_directory(char* path, std::size_t capacity);
+
+// Makes a new empty file in `directory` (a trailing '/' is optional; empty
+// for the current directory) whose name starts with `prefix`
+// (GetTempFileNameA), and gives its name.
+bool temp_file_name(const char* directory, const char* prefix, char* path, std::size_t capacity);
 
 }  // namespace zandor::host

@@ -9,5 +9,6 @@
 #include "qelvmdd/cvt_integer.h"
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
+#include "qelvmdd/units.h"
 
 #endif

@@ -6,6 +6,7 @@
 #include "diagnostics/report.h"
 #include "diagnostics/unit_message.h"
 #include "io/units/close_unit.h"
+#include "io/units/connection.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr char kModuleName[] = "for_exit_handler";
 constexpr int kUnitTakenLine = 303;
 
-std::atomic<bool> units_opened{false};
 std::atomic<std::uint32_t> trap_counts[kTrapKinds] = {};
 
 // Report bits of FpSettings, the counter each reports and its condition.
@@ -83,13 +83,11 @@ void close_every_unit() {
 
 }  // namespace
 
-void mark_units_opened() { units_opened.store(true); }
-
 std::atomic<std::uint32_t>* fp_trap_counts() { return trap_counts; }
 
 std::uint32_t run_exit_handler() {
   report_trap_counts();
-  if (units_opened.exchange(false)) close_every_unit();
+  if (take_units_opened()) close_every_unit();
   close_down_lock_tables();
   return runtime::exit_status_word().load();
 }

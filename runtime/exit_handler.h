@@ -6,12 +6,9 @@
 
 namespace zandor {
 
-// Set by file connection whenever a unit is connected; the exit handler
-// closes units only when it is set, and clears it.
-void mark_units_opened();
-
-// Reports the floating-point trap counts, closes every connected unit, frees
-// the process-wide state; returns the exit-status word.
+// Reports the floating-point trap counts, closes every connected unit (once
+// for each time file connection opened units), frees the process-wide
+// state; returns the exit-status word.
 std::uint32_t run_exit_handler();
 
 // The five floating-point trap counters: underflow, overflow, divide by

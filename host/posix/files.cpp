@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/host.h"
 #include "host/posix/last_error.h"
@@ -22,20 +24,103 @@ bool succeed() {
   return true;
 }
 
-int open_flags(const FileOpenRequest& request) {
-  int flags = O_CLOEXEC;
-  switch (request.access) {
-    case FileAccess::kRead: flags |= O_RDONLY; break;
-    case FileAccess::kWrite: flags |= O_WRONLY; break;
-    case FileAccess::kReadWrite: flags |= O_RDWR; break;
+int access_flags(FileAccess access) {
+  switch (access) {
+    case FileAccess::kRead: return O_RDONLY;
+    case FileAccess::kWrite: return O_WRONLY;
+    case FileAccess::kReadWrite: return O_RDWR;
   }
-  switch (request.creation) {
-    case FileCreation::kCreateNew: flags |= O_CREAT | O_EXCL; break;
-    case FileCreation::kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
-    case FileCreation::kOpenExisting: break;
-    case FileCreation::kOpenAlways: flags |= O_CREAT; break;
+  return O_RDWR;
+}
+
+// Creation without the cut: a file is cut only after its share check, so
+// that an open refused for sharing leaves the data alone.
+int creation_flags(FileCreation creation) {
+  switch (creation) {
+    case FileCreation::kCreateNew: return O_CREAT | O_EXCL;
+    case FileCreation::kCreateAlways: return O_CREAT;
+    case FileCreation::kOpenExisting: return 0;
+    case FileCreation::kOpenAlways: return O_CREAT;
   }
-  return flags;
+  return 0;
+}
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool same_word(const char* name, const char* word) {
+  for (; *word != '\0'; ++name, ++word) {
+    char c = *name >= 'a' && *name <= 'z' ? static_cast<char>(*name - 'a' + 'A') : *name;
+    if (c != *word) return false;
+  }
+  return *name == '\0';
+}
+
+// The host path of a device name; false for a name that is not a device.
+bool device_path(const char* name, char* path, std::size_t capacity) {
+  auto put = [&](const char* text) { return std::snprintf(path, capacity, "%s", text) < static_cast<int>(capacity); };
+  if (same_word(name, "NUL")) return put("/dev/null");
+  if (same_word(name, "CONIN$") || same_word(name, "CONOUT$")) return put("/dev/tty");
+  if (same_word(name, "PRN")) return put("/dev/lp0");
+  for (char port = '1'; port <= '4'; ++port) {
+    char printer[] = {'L', 'P', 'T', port, '\0'};
+    char serial[] = {'C', 'O', 'M', port, '\0'};
+    if (same_word(name, printer)) return std::snprintf(path, capacity, "/dev/lp%c", port - 1) < static_cast<int>(capacity);
+    if (same_word(name, serial)) {
+      char variable[] = {'F', 'O', 'R', '_', 'C', 'O', 'M', port, '\0'};
+      if (const char* named = std::getenv(variable)) return put(named);
+      return std::snprintf(path, capacity, "/dev/ttyS%c", port - 1) < static_cast<int>(capacity);
+    }
+  }
+  return false;
+}
+
+// Share locks: one byte each, far beyond the data.
+constexpr off_t kShareLockBase = 0x7FFFFFFFFFFF0000LL;
+enum ShareByte { kReads, kWrites, kDeniesRead, kDeniesWrite, kShareBytes };
+
+struct flock share_lock(short type, int byte) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kShareLockBase + byte;
+  lock.l_len = 1;
+  return lock;
+}
+
+// Another open of the file holds a lock on the byte.
+bool held_elsewhere(int fd, int byte) {
+  struct flock lock = share_lock(F_WRLCK, byte);
+  return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Publishes what this open does and denies, then checks it against the
+// others.  Publishing first means that two opens racing each other may both
+// be refused, never both admitted.  False: a sharing conflict.
+bool take_share_locks(int fd, bool reads, bool writes, bool denies_read, bool denies_write) {
+  const bool mine[kShareBytes] = {reads, writes, denies_read, denies_write};
+  for (int byte = 0; byte < kShareBytes; ++byte) {
+    if (!mine[byte]) continue;
+    struct flock lock = share_lock(F_RDLCK, byte);
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return true;  // no lock support: not enforced
+  }
+  return !((reads && held_elsewhere(fd, kDeniesRead)) || (writes && held_elsewhere(fd, kDeniesWrite)) ||
+           (denies_read && held_elsewhere(fd, kReads)) || (denies_write && held_elsewhere(fd, kWrites)));
+}
+
+bool directory(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool regular_file(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -90,15 +175,77 @@ bool pipe_create(Handle* read_end, Handle* write_end) {
 
 bool file_open(const FileOpenRequest& request, Handle* handle) {
   *handle = kInvalidHandle;
-  int fd;
-  do {
-    fd = open(request.path, open_flags(request), 0666);
-  } while (fd < 0 && errno == EINTR);
+  if (request.device) {
+    char path[256];
+    if (!device_path(request.path, path, sizeof path)) {
+      set_last_error(20);
+      return false;
+    }
+    int fd = open_retrying(path, access_flags(request.access));
+    if (fd < 0) {
+      if (errno != ENOENT && errno != ENXIO && errno != ENODEV) return fail();
+      set_last_error(20);  // the device is not there: bad unit
+      return false;
+    }
+    *handle = fd;
+    return succeed();
+  }
+
+  int creation = creation_flags(request.creation);
+  int fd = -1;
+  bool readable = request.access != FileAccess::kWrite;
+  if (!readable) {
+    fd = open_retrying(request.path, O_RDWR | creation);
+    readable = fd >= 0;
+  }
+  if (fd < 0) fd = open_retrying(request.path, access_flags(request.access) | creation);
   if (fd < 0) return fail();
+  if (directory(fd)) {
+    close(fd);
+    fail_with_errno(EISDIR);
+    return false;
+  }
+
+  if (readable && regular_file(fd)) {
+    FileShareMode share = request.share;
+    bool denies_read = share == FileShareMode::kDenyRead || share == FileShareMode::kDenyReadWrite;
+    bool denies_write = share == FileShareMode::kDenyWrite || share == FileShareMode::kDenyReadWrite;
+    if (!take_share_locks(fd, request.access != FileAccess::kWrite, request.access != FileAccess::kRead,
+                          denies_read, denies_write)) {
+      close(fd);
+      fail_with_errno(EAGAIN);  // the sharing violation
+      return false;
+    }
+  }
+  if (request.creation == FileCreation::kCreateAlways && regular_file(fd) && ftruncate(fd, 0) != 0) {
+    int error_number = errno;
+    close(fd);
+    fail_with_errno(error_number);
+    return false;
+  }
   if (request.delete_on_close) unlink(request.path);
   *handle = fd;
   return succeed();
 }
+
+FileType file_type(Handle handle) {
+  struct stat status;
+  if (fstat(handle, &status) != 0) return FileType::kUnknown;
+  if (S_ISREG(status.st_mode)) return FileType::kDisk;
+  if (S_ISCHR(status.st_mode)) return FileType::kCharacter;
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FileType::kPipe;
+  return FileType::kUnknown;
+}
+
+bool handle_valid(Handle handle) { return handle >= 0 && fcntl(handle, F_GETFD) != -1; }
+
+bool same_file(Handle handle, const char* path) {
+  struct stat open_file, named;
+  if (fstat(handle, &open_file) != 0 || stat(path, &named) != 0) return false;
+  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+void capture_last_error() { fail_with_errno(errno); }
 
 bool file_read(Handle handle, void* data, std::size_t size, std::size_t* got) {
   *got = 0;

@@ -1,17 +1,88 @@
-/* Unit statements: OPEN, CLOSE, BACKSPACE, REWIND, ENDFILE.
+/* Unit statements: OPEN and CLOSE.
 
-   The keyword list of OPEN and CLOSE is two streams walked in step, like an
-   I/O list: each keyword is one value item (type code, passing class, and
-   its argument words) followed by a two-byte keyword entry (keyword code,
-   unused byte).  A value item of type 1 ends the list. */
+   A keyword list travels in the same two streams as an I/O list (see
+   qelvmdd/transfer.h): for each keyword one value item (type code and
+   passing class), then a two-byte keyword entry in the descriptor stream
+   only (the keyword code, then a byte not used).  An item of type 1 ends
+   the list.  A CHARACTER value (type 56) is a text with its length; any
+   other value is an integer read in its own width.  FILE, NAME,
+   DEFAULTFILE and TITLE given with another type are NUL-terminated texts
+   at the item's address.  ASSOCIATEVARIABLE and USEROPEN take an address
+   as an integer value of pointer width (INTEGER(4) on x86, INTEGER(8) on
+   x64). */
 #ifndef QELVMDD_UNITS_H
 #define QELVMDD_UNITS_H
 
 #include "qelvmdd/export.h"
 #include "qelvmdd/transfer.h"
 
+/* Keyword codes of the OPEN keyword list. */
+#define QELVMDD_OPEN_ACCESS 2
+#define QELVMDD_OPEN_ASSOCIATEVARIABLE 4
+#define QELVMDD_OPEN_ASSOCIATEVARIABLE_TYPE 5
+#define QELVMDD_OPEN_BLANK 6
+#define QELVMDD_OPEN_CARRIAGECONTROL 8
+#define QELVMDD_OPEN_DEFAULTFILE 10
+#define QELVMDD_OPEN_DISPOSE 12
+#define QELVMDD_OPEN_FILE 13
+#define QELVMDD_OPEN_FORM 15
+#define QELVMDD_OPEN_ORGANIZATION 18
+#define QELVMDD_OPEN_READONLY 20
+#define QELVMDD_OPEN_RECL 21
+#define QELVMDD_OPEN_RECORDTYPE 23
+#define QELVMDD_OPEN_SHARED 25
+#define QELVMDD_OPEN_STATUS 26
+#define QELVMDD_OPEN_NAME 43
+#define QELVMDD_OPEN_MAXREC 49
+#define QELVMDD_OPEN_BLOCKSIZE 50
+#define QELVMDD_OPEN_BUFFERCOUNT 51
+#define QELVMDD_OPEN_CONVERT 52
+#define QELVMDD_OPEN_USEROPEN 57
+#define QELVMDD_OPEN_ACTION 58
+#define QELVMDD_OPEN_DELIM 59
+#define QELVMDD_OPEN_PAD 60
+#define QELVMDD_OPEN_POSITION 61
+#define QELVMDD_OPEN_RECL_BYTES 65 /* RECL in bytes whatever the FORM */
+#define QELVMDD_OPEN_IOFOCUS 66
+#define QELVMDD_OPEN_MODE 67
+#define QELVMDD_OPEN_SHARE 68
+#define QELVMDD_OPEN_TITLE 69
+#define QELVMDD_OPEN_BUFFERED 71
+
+/* Control-flag bits that OPEN reads besides those of qelvmdd/transfer.h. */
+#define QELVMDD_FLAG_ASK_FOR_FILE_NAME (1u << 28) /* a missing file name is asked for */
+
+/* A USEROPEN function: called with the file name, the access rights, the
+   sharing, a zero security word, the creation mode, the attributes and
+   flags, a zero template word (all by address, in the Win32 numbering
+   below), the unit number by address and the length of the name.  Returns
+   the open file descriptor, or -1 with errno set. */
+typedef int32_t (*qelvmdd_useropen)(const char *name, uint32_t *access, uint32_t *share, uint32_t *security,
+                                    uint32_t *creation, uint32_t *flags, uint32_t *template_word, int32_t *unit,
+                                    int32_t name_length);
+
+#define QELVMDD_USEROPEN_GENERIC_READ 0x80000000u
+#define QELVMDD_USEROPEN_GENERIC_WRITE 0x40000000u
+#define QELVMDD_USEROPEN_FILE_SHARE_READ 0x1u
+#define QELVMDD_USEROPEN_FILE_SHARE_WRITE 0x2u
+#define QELVMDD_USEROPEN_CREATE_NEW 1u
+#define QELVMDD_USEROPEN_CREATE_ALWAYS 2u
+#define QELVMDD_USEROPEN_OPEN_EXISTING 3u
+#define QELVMDD_USEROPEN_OPEN_ALWAYS 4u
+#define QELVMDD_USEROPEN_FILE_ATTRIBUTE_HIDDEN 0x2u
+#define QELVMDD_USEROPEN_FILE_ATTRIBUTE_NORMAL 0x80u
+#define QELVMDD_USEROPEN_FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
+#define QELVMDD_USEROPEN_FILE_FLAG_RANDOM_ACCESS 0x10000000u
+
+/* OPEN: connects the unit, or changes the settings of the connection when
+   the unit is connected to the same file, or closes the old file and
+   connects the new one.  "..." is the extension word, present when flags
+   has QELVMDD_FLAG_EXTENSION.  Returns 0 or an IOSTAT value. */
+QELVMDD_API int32_t for_open(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args, ...);
+
 /* CLOSE (unit, STATUS= or DISPOSE=): keyword 12 takes "SAVE", "KEEP",
-   "DELETE", "PRINT", "SUBMIT", "PRINT/DELETE" or "SUBMIT/DELETE". */
+   "DELETE", "PRINT", "SUBMIT", "PRINT/DELETE" or "SUBMIT/DELETE", or the
+   number of one of them (1 to 6).  Returns 0 or an IOSTAT value. */
 QELVMDD_API int32_t for_close(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, qelvmdd_desc desc,
                               qelvmdd_args args);
 

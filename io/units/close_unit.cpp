@@ -88,7 +88,8 @@ ConditionCode apply_dispositions(LUB& lub) {
   if (lub.attr1 & attr1::kDisposePrint) {
     if (ConditionCode failure = print(lub)) result = failure;
   }
-  if ((lub.attr1 & attr1::kDisposeDelete) && !(lub.attr1 & attr1::kScratch)) {
+  // A device is never deleted, whatever its disposition says.
+  if ((lub.attr1 & attr1::kDisposeDelete) && !(lub.attr1 & attr1::kScratch) && lub.device_code == device::kFile) {
     if (!host::file_delete(lub.file_name)) result = system_failure(lub);
   }
   return result;

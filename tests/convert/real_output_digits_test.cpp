@@ -1,12 +1,14 @@
 // The digit generator under real output against an exact reference: the
 // decimal expansion of m x 2^q computed with a small big-integer type here,
-// rounded half to even.
+// rounded half to even.  Values travel by reference or as bits: on x87 a
+// subnormal loaded into a register traps where denormal operands do.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <type_traits>
@@ -66,7 +68,7 @@ template <class Real>
 using BitsOf = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
 
 template <class Real>
-Decimal exact_of(Real value) {
+Decimal exact_of(const Real& value) {
   constexpr bool kSingle = sizeof(Real) == 4;
   std::uint64_t bits = std::bit_cast<BitsOf<Real>>(value);
   int fraction_bits = kSingle ? 23 : 52;
@@ -101,7 +103,7 @@ Decimal round_half_even(const Decimal& x, std::int64_t keep) {
 }
 
 std::string held_digits(const DecimalDigits& out) {
-  std::string text(out.digits, static_cast<std::size_t>(out.count));
+  std::string text(out.digits(), static_cast<std::size_t>(out.count));
   text.erase(text.find_last_not_of('0') + 1);
   return text;
 }
@@ -114,7 +116,7 @@ std::string hex_of(std::uint64_t bits) {
 
 // Every check of one value; false after the first mismatch.
 template <class Real>
-bool check_value(Real value) {
+bool check_value(const Real& value) {
   constexpr std::int64_t kMax = DecimalDigits::kMaxSignificant;
   std::uint64_t bits = std::bit_cast<BitsOf<Real>>(value);
   Decimal exact = exact_of(value);
@@ -159,15 +161,15 @@ bool check_value(Real value) {
 }
 
 template <class Real>
-std::vector<Real> sweep_values(std::uint64_t seed) {
+std::vector<BitsOf<Real>> sweep_values(std::uint64_t seed) {
   using Bits = BitsOf<Real>;
   constexpr Bits kExponentMask = static_cast<Bits>(sizeof(Real) == 4 ? 0x7F800000ULL : 0x7FF0000000000000ULL);
   constexpr Bits kFractionMask = static_cast<Bits>(sizeof(Real) == 4 ? 0x7FFFFFULL : 0xFFFFFFFFFFFFFULL);
   std::mt19937_64 random(seed);
-  std::vector<Real> values;
+  std::vector<Bits> values;
   auto add = [&values, kExponentMask](Bits bits) {
     bits &= ~(Bits{1} << (sizeof(Bits) * 8 - 1));
-    if ((bits & kExponentMask) != kExponentMask && bits != 0) values.push_back(std::bit_cast<Real>(bits));
+    if ((bits & kExponentMask) != kExponentMask && bits != 0) values.push_back(bits);
   };
   for (int i = 0; i < 20000; ++i) add(static_cast<Bits>(random()));                  // any bit pattern
   for (int i = 0; i < 2000; ++i) add(static_cast<Bits>(random()) & kFractionMask);   // subnormals
@@ -196,9 +198,12 @@ std::vector<Real> sweep_values(std::uint64_t seed) {
 template <class Real>
 void sweep(std::uint64_t seed) {
   int failures = 0;
-  std::vector<Real> values = sweep_values<Real>(seed);
-  for (Real value : values)
+  std::vector<BitsOf<Real>> values = sweep_values<Real>(seed);
+  for (BitsOf<Real> bits : values) {
+    Real value;
+    std::memcpy(&value, &bits, sizeof value);
     if (!check_value(value) && ++failures >= 20) break;
+  }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(values.size(), 20000U);
 }
@@ -214,26 +219,32 @@ TEST(RealOutputDigits, SpecialValuesAndCounts) {
   EXPECT_EQ(generate_fixed(-0.0F, 3, 10, &out), digit_status::kZero);
   EXPECT_EQ(out.sign_class, -sign_class::kZero);
   EXPECT_EQ(generate_significant(-std::numeric_limits<double>::infinity(), 5, &out), digit_status::kInfinity);
-  EXPECT_EQ(std::string(out.digits, static_cast<std::size_t>(out.count)), "Infinity");
+  EXPECT_EQ(std::string(out.digits(), static_cast<std::size_t>(out.count)), "Infinity");
   EXPECT_EQ(out.exponent, 8);
   EXPECT_EQ(out.sign_class, -sign_class::kInfinity);
   EXPECT_EQ(generate_fixed(-std::numeric_limits<float>::quiet_NaN(), 3, 10, &out), digit_status::kNaN);
-  EXPECT_EQ(std::string(out.digits, static_cast<std::size_t>(out.count)), "NaN");
+  EXPECT_EQ(std::string(out.digits(), static_cast<std::size_t>(out.count)), "NaN");
   EXPECT_EQ(out.sign_class, sign_class::kNaN);
   EXPECT_EQ(generate_significant(1.5, 0, &out), digit_status::kInvalidCount);
   EXPECT_EQ(generate_fixed(1.5, -1, 10, &out), digit_status::kInvalidCount);
   EXPECT_EQ(generate_fixed(12345.0, 2, 4, &out), digit_status::kInvalidCount);
   EXPECT_EQ(generate_fixed(1234.0, 2, 4, &out), 0);
-  EXPECT_EQ(generate_significant(std::bit_cast<double>(std::uint64_t{1}), 3, &out), 0);
+  double smallest;
+  std::uint64_t smallest_bits = 1;
+  std::memcpy(&smallest, &smallest_bits, sizeof smallest);
+  EXPECT_EQ(generate_significant(smallest, 3, &out), 0);
   EXPECT_EQ(out.sign_class, sign_class::kSubnormal);
-  EXPECT_EQ(generate_significant(-std::bit_cast<float>(std::uint32_t{1}), 3, &out), 0);
+  float negative_smallest;
+  std::uint32_t negative_smallest_bits = 0x80000001;
+  std::memcpy(&negative_smallest, &negative_smallest_bits, sizeof negative_smallest);
+  EXPECT_EQ(generate_significant(negative_smallest, 3, &out), 0);
   EXPECT_EQ(out.sign_class, -sign_class::kSubnormal);
-  EXPECT_EQ(std::string(out.digits, 3), "140");
+  EXPECT_EQ(std::string(out.digits(), 3), "140");
   EXPECT_EQ(out.exponent, -44);
   // 0.5 at no places is a tie that rounds to the even zero; 1.5 rounds to 2.
   EXPECT_EQ(generate_fixed(0.5, 0, 10, &out), digit_status::kZero);
   EXPECT_EQ(generate_fixed(1.5, 0, 10, &out), 0);
-  EXPECT_EQ(std::string(out.digits, 1), "2");
+  EXPECT_EQ(std::string(out.digits(), 1), "2");
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <type_traits>
+#include <vector>
 
+#include "convert/decimal_digits.h"
 #include "convert/real_output.h"
 #include "qelvmdd/cvt_real_output.h"
 
@@ -41,7 +46,11 @@ constexpr char kGuard = '#';
 template <class Real>
 std::string convert(const Case& c, std::int32_t* status) {
   std::string buffer(static_cast<std::size_t>(c.w) + 4, kGuard);
-  Real value = static_cast<Real>(c.value);
+  Real value;
+  if constexpr (sizeof(Real) == 4)
+    value = static_cast<Real>(c.value);
+  else
+    std::memcpy(&value, &c.value, sizeof value);  // a subnormal must not pass through x87
   if constexpr (sizeof(Real) == 4)
     *status = cvt_ieee_s_to_text_ex(&value, c.w, c.k, c.d, c.limit, c.e, c.flags, buffer.data(), 4, c.options);
   else
@@ -137,6 +146,9 @@ TEST(RealOutput, DoubleExamples) {
       {1.0, 10, 1, 0, 0, 0, E, 0, "    1.E+00", 0},
       // 6PE12.4: more digits before the point than d + 1
       {1.0, 12, 6, 4, 0, 0, E, 0, "************", 2},
+      // a negative d overflows, also for zero, whose scale factor is dropped
+      {0.0, 12, 5, -2, 0, 0, E, 0, "************", 2},
+      {0.0, 12, 0, -1, 0, 0, EN, 0, "************", 2},
       // the "0" before the point gives way to the sign
       {-0.5, 9, 0, 3, 0, 0, E, 0, "-.500E+00", 0},
       {0.5, 8, 0, 3, 0, 0, E, 0, ".500E+00", 0},
@@ -193,6 +205,80 @@ TEST(RealOutput, DoubleExamples) {
       {kInf, 8, 0, 1, 0, 0, E | MIN, 0, "Infinity", 12},
   };
   for (const Case& c : cases) check<double>(c);
+}
+
+// The G rule written out plainly: the digits rounded at max(d + 2, m)
+// places choose between F (with d - n digits and four blanks kept at the
+// right) and E.  edit_real, which reads fewer digits where it can, must give
+// the same field.
+template <class Real>
+std::string g_by_the_rule(const Real& value, std::int32_t w, std::int32_t d) {
+  std::int32_t m = sizeof(Real) == 4 ? 9 : 17;
+  zandor::DecimalDigits digits;
+  std::int32_t status = zandor::generate_fixed(value, d + 2 > m ? d + 2 : m, 1 << 20, &digits);
+  std::int32_t n = digits.exponent;
+  bool use_f = false;
+  if (status == 0 && n >= -1 && n < d + 1) {
+    std::int32_t nines = 0;
+    while (nines < d && digits.digit(nines) == '9') ++nines;
+    bool carries = nines == d && digits.digit(d) >= '5';
+    use_f = carries ? n < d : n != -1;
+    if (carries) ++n;
+  }
+  std::string field(static_cast<std::size_t>(w), '?');
+  if (use_f) {
+    zandor::edit_real(value, zandor::RealEdit{w - 4, 0, d - n, w, 0, F, 0}, field.data());
+    field.replace(static_cast<std::size_t>(w - 4), 4, "    ");
+  } else {
+    zandor::edit_real(value, zandor::RealEdit{w, 0, d, 0, 0, E, 0}, field.data());
+  }
+  return field;
+}
+
+template <class Real>
+void check_g_selection(const std::vector<Real>& values) {
+  int failures = 0;
+  for (const Real& value : values) {
+    for (std::int32_t d = 1; d <= 18 && failures < 10; ++d) {
+      std::int32_t w = d + 12;
+      std::string field(static_cast<std::size_t>(w), '?');
+      zandor::edit_real(value, zandor::RealEdit{w, 0, d, w, 0, G | F90, 0}, field.data());
+      std::string expected = g_by_the_rule(value, w, d);
+      if (field != expected && ++failures <= 10)
+        ADD_FAILURE() << "G" << w << "." << d << ": got [" << field << "], by the rule [" << expected << "]";
+    }
+  }
+}
+
+// Values just around the points where rounding to d digits carries into
+// another power of ten (10^j - 0.5 x 10^(j-d)), and spread over the decades.
+template <class Real>
+std::vector<Real> g_boundary_values() {
+  using Bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
+  std::vector<Real> values;
+  for (int d = 1; d <= 18; ++d) {
+    for (int j = -3; j <= d + 2; ++j) {
+      std::string text = std::string(static_cast<std::size_t>(d), '9') + "5e" + std::to_string(j - d - 1);
+      Real centre = static_cast<Real>(std::strtod(text.c_str(), nullptr));
+      Bits bits;
+      std::memcpy(&bits, &centre, sizeof bits);
+      for (Bits near = bits - 3; near != bits + 4; ++near) {
+        Real value;
+        std::memcpy(&value, &near, sizeof value);
+        values.push_back(value);
+        values.push_back(-value);
+      }
+    }
+  }
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> exponent(-4, 20);
+  for (int i = 0; i < 3000; ++i) values.push_back(static_cast<Real>(std::pow(10.0, exponent(random))));
+  return values;
+}
+
+TEST(RealOutput, GSelectionFollowsTheRoundingAtMaxDPlus2Places) {
+  check_g_selection(g_boundary_values<double>());
+  check_g_selection(g_boundary_values<float>());
 }
 
 // Minimal width: the text starts the field and blanks follow.

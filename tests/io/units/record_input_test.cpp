@@ -3,6 +3,8 @@
 // direct-access records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <string>
 #include <vector>
 
@@ -301,12 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordInputMalformed, ReadFailureStoresTheSystemError) {
   InputUnit unit("", formatted(record_type::kStreamLf));
-  host::FileOpenRequest request;
-  request.path = "/";
-  request.access = host::FileAccess::kRead;
-  request.creation = host::FileCreation::kOpenExisting;
-  host::Handle directory;
-  ASSERT_TRUE(host::file_open(request, &directory));
+  // A directory opens (for the system, not for OPEN) but cannot be read.
+  host::Handle directory = ::open("/", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
   unit.read_from(directory);
   std::string record;
   EXPECT_EQ(unit.read(&record), cond::kErrorDuringRead);
