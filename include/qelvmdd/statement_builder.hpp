@@ -222,6 +222,16 @@ class Statement {
     s.prefix_.contiguous(type::kCharacter, variable, length * records, length);
     return s.text(format);
   }
+  static Statement write_internal_array_list(char* variable, int32_t length, int32_t records) {
+    Statement s(Entry::kWriteIntLis, 0);
+    s.prefix_.contiguous(type::kCharacter, variable, length * records, length);
+    return s;
+  }
+  static Statement read_internal_array_list(char* variable, int32_t length, int32_t records) {
+    Statement s(Entry::kReadIntLis, 0);
+    s.prefix_.contiguous(type::kCharacter, variable, length * records, length);
+    return s;
+  }
   static Statement encode(void* buffer, int32_t length, const char* format) {
     Statement s(Entry::kWriteIntFmt, 0);
     s.prefix_.bytes(type::kInteger1, buffer, length);

@@ -43,11 +43,14 @@ inline void store_integer(char* address, std::int32_t type, std::int64_t value) 
   std::memcpy(address, &value, static_cast<std::size_t>(integer_size(type)));
 }
 
-// Whether `value` fits the item's width (1- and 2-byte items only refuse).
+// Whether `value` fits the item's width (8-byte items take any value read).
 inline bool fits(std::int32_t type, std::int64_t value) {
   switch (integer_size(type)) {
     case 1: return is_unsigned_type(type) ? value >= 0 && value <= 255 : value >= -128 && value <= 127;
     case 2: return is_unsigned_type(type) ? value >= 0 && value <= 65535 : value >= -32768 && value <= 32767;
+    case 4:
+      return is_unsigned_type(type) ? value >= 0 && value <= 4294967295LL
+                                    : value >= -2147483648LL && value <= 2147483647LL;
     default: return true;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
+#include "io/transfer/list_directed_state.h"
 
 namespace zandor {
 
@@ -33,6 +34,10 @@ struct StatementState {
   bool blanks_as_zeros = false;  // formatted input: BZ in effect at the start
 
   ConditionCode deferred = kSuccess;  // reported when the statement ends
+  // When set, the IOSTAT value of a failure whose message is another one.
+  ConditionCode failure_iostat = kSuccess;
+
+  ListDirectedState list;
 };
 
 }  // namespace zandor

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "io/transfer/formatted_transfer.h"
+#include "io/transfer/list_directed_transfer.h"
 
 namespace zandor {
 
@@ -17,6 +18,7 @@ constexpr TransferKind kNotBuilt = {not_built, no_element, nullptr, no_finish};
 const TransferKind* built_in_kind(TransferKindId id) {
   switch (id) {
     case TransferKindId::kFormatted: return &formatted_transfer();
+    case TransferKindId::kListDirected: return &list_directed_transfer();
     default: return &kNotBuilt;
   }
 }

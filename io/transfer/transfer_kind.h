@@ -27,6 +27,20 @@ struct Element {
   ComplexPart part;
 };
 
+// Calls visit(element) for each value of a decoded item in the order of the
+// element walk, a complex value as its real part and then its imaginary
+// part.  Stops at the first non-zero result and returns it.
+template <class Visit>
+ConditionCode for_each_value(const ItemInfo& item, const ArrayInfo& array, Visit&& visit) {
+  bool complex = item_type::is_complex(item.type);
+  return for_each_element(item, array, [&](char* address, std::int32_t length) {
+    if (!complex) return visit(Element{address, length, item.type, ComplexPart::kNone});
+    std::int32_t half = length / 2;
+    if (ConditionCode failure = visit(Element{address, half, item.type, ComplexPart::kReal})) return failure;
+    return visit(Element{address + half, half, item.type, ComplexPart::kImaginary});
+  });
+}
+
 struct TransferKind {
   // Prepares the first record (or continues a pending one).
   ConditionCode (*start)(LUB& lub, Direction direction);

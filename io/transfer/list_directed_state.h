@@ -1,0 +1,83 @@
+// ListDirectedState: what a list-directed statement keeps in its unit
+// between the start call and the end of the I/O list.  It is part of the
+// statement state, so every start entry begins with a cleared one, and a
+// statement whose items arrive in several calls behaves as one call.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+
+namespace zandor {
+
+struct LUB;
+
+// The characters of a character value (and the part texts of a complex
+// value), allocated when the first such value is met and grown on demand.
+// It belongs to the statement state: a cleared state frees it.
+class ValueBuffer {
+ public:
+  ValueBuffer() = default;
+  ValueBuffer(const ValueBuffer&) = delete;
+  ValueBuffer& operator=(const ValueBuffer&) = delete;
+  ValueBuffer(ValueBuffer&& other) noexcept : data_(other.data_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.capacity_ = 0;
+  }
+  ValueBuffer& operator=(ValueBuffer&& other) noexcept;
+  ~ValueBuffer();
+
+  // Makes room for `size` characters; 0 or the allocator's condition.
+  ConditionCode reserve(std::int32_t size);
+  char* data() const { return data_; }
+  std::int32_t capacity() const { return capacity_; }
+
+ private:
+  char* data_ = nullptr;
+  std::int32_t capacity_ = 0;
+};
+
+// What the value scanner found.
+enum class ValueKind : std::uint8_t {
+  kNull,
+  kInteger,    // a number without a decimal point or exponent letter
+  kReal,       // a number with either
+  kLogical,    // text: its letter
+  kCharacter,  // text: its characters
+  kComplex,    // text: the real part, second: the imaginary part
+};
+
+// The characters of a number or logical, where they are, and what kind of
+// number they make.
+struct ValueText {
+  const char* text = nullptr;
+  std::int32_t length = 0;
+  bool point = false;    // has a decimal point
+  bool integer = false;  // neither a decimal point nor an exponent letter
+};
+
+struct ListValue {
+  ValueKind kind = ValueKind::kNull;
+  bool quoted = false;  // a character value given between delimiters
+  ValueText first;      // the value (a complex value's real part)
+  ValueText second;     // a complex value's imaginary part
+};
+
+struct ListDirectedState {
+  LUB* unit = nullptr;
+
+  // Output.
+  bool record_start_blank = false;  // the record still owes its leading blank
+  std::int32_t room = 0;            // characters still free in the current record
+  std::int32_t last_type = 0;       // type code of the last value in the record (0: none)
+
+  // Input.
+  ValueBuffer value_buffer;
+  ListValue value;               // the current value (repeated ones included)
+  std::int32_t repeat = 0;       // further uses of the current value
+  bool after_value = false;      // a value ended and its separator is not consumed yet
+  bool finished = false;         // a slash ended the input: the items stay unchanged
+  bool imaginary_pending = false;  // the complex item's imaginary part takes value.second
+};
+
+}  // namespace zandor

@@ -1,0 +1,33 @@
+// The value scanner of list-directed input: finds the next value in the
+// unit's records, with its separators (comma, slash, blanks and record
+// ends), null values, repeat counts r*c and r*, quoted and undelimited
+// character values, logicals, numbers and complex values.  It reads the
+// record in place between the position and the record limit, and the next
+// records through the record input; it never looks outside them.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/condition_code.h"
+
+namespace zandor {
+
+struct LUB;
+struct ListDirectedState;
+
+namespace cond {
+constexpr ConditionCode kListSyntax = severe(59);
+}  // namespace cond
+
+// The longest character value.
+constexpr std::int32_t kMaxListCharacters = 2048;
+
+// Scans the next value into state.value (kind kNull for a null value), its
+// further repetitions into state.repeat; a slash sets state.finished.
+// `undelimited` says that the item is CHARACTER on a unit with standard
+// semantics, which takes words as character values.  Returns 0, 59, 64 (a
+// repeat count that does not convert), or the condition of the record input
+// (24 at the end of the file).
+ConditionCode scan_list_value(LUB& lub, ListDirectedState& state, bool undelimited);
+
+}  // namespace zandor

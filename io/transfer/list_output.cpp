@@ -1,0 +1,342 @@
+#include "io/transfer/list_output.h"
+
+#include <cstring>
+
+#include "convert/integer_text.h"
+#include "diagnostics/io_error.h"
+#include "io/transfer/field_output.h"
+#include "io/transfer/formatted_context.h"
+#include "io/transfer/formatted_records.h"
+#include "io/transfer/item_value.h"
+#include "io/transfer/list_directed_transfer.h"
+#include "io/units/lub.h"
+
+namespace zandor {
+
+namespace {
+
+// A unit connected without a line length breaks its lines here.
+constexpr std::int32_t kDefaultLineLength = 80;
+// Scratch for the text of one complex part: wider than any part field.
+constexpr std::int32_t kPartSize = 64;
+constexpr ConditionCode kNoRecordIostat = severe(67);
+
+bool fortran(const LUB& lub) { return lub.carriage_control == carriage_control::kFortran; }
+bool standard(const LUB& lub) { return (lub.attr2 & attr2::kStandardSemantics) != 0; }
+
+std::int32_t line_length(const LUB& lub) {
+  if (internal_unit(lub)) return lub.statement_state.internal_record_length;
+  return lub.line_length != 0 ? lub.line_length : kDefaultLineLength;
+}
+
+// The room of a fresh record: on FORTRAN carriage control its first
+// character is the control character.
+std::int32_t full_room(const LUB& lub) {
+  std::int32_t room = line_length(lub) - (fortran(lub) ? 1 : 0);
+  return room > 0 ? room : 0;
+}
+
+std::int32_t used(const LUB& lub) { return static_cast<std::int32_t>(lub.current - lub.record_data); }
+
+std::int32_t at_least_zero(std::int32_t n) { return n > 0 ? n : 0; }
+
+// 66, after an internal file's records have been copied back into it.
+ConditionCode overflow(LUB& lub) {
+  if (internal_unit(lub)) end_output_records(lub);
+  return cond::kOutputOverflowsRecord;
+}
+
+// Writes the current record and begins the next; an internal file without
+// another record overflows.
+[[gnu::noinline]] ConditionCode new_record(LUB& lub, ListDirectedState& state) {
+  if (ConditionCode failure = next_output_record(lub))
+    return internal_unit(lub) && failure == cond::kTooManyRecords ? cond::kOutputOverflowsRecord : failure;
+  state.record_start_blank = true;
+  state.last_type = 0;
+  state.room = full_room(lub);
+  return kSuccess;
+}
+
+[[gnu::noinline]] ConditionCode grow_room(LUB& lub, std::int32_t count) {
+  ConditionCode failure = output_room(lub, static_cast<std::int64_t>(used(lub)) + count);
+  if (failure == cond::kOutputOverflowsRecord) return overflow(lub);
+  return failure;
+}
+
+// Makes the record hold `count` more characters at the position (an
+// external record grows; an internal one cannot).
+inline ConditionCode make_room(LUB& lub, std::int32_t count) {
+  if (count <= lub.record_limit - lub.current) return kSuccess;
+  return grow_room(lub, count);
+}
+
+void advance(LUB& lub, std::int32_t count) {
+  lub.current += count;
+  lub.high_water = lub.current;
+}
+
+ConditionCode put(LUB& lub, const char* text, std::int32_t count) {
+  if (ConditionCode failure = make_room(lub, count)) return failure;
+  std::memcpy(lub.current, text, static_cast<std::size_t>(count));
+  advance(lub, count);
+  return kSuccess;
+}
+
+ConditionCode put_blanks(LUB& lub, std::int32_t count) {
+  if (ConditionCode failure = make_room(lub, count)) return failure;
+  std::memset(lub.current, ' ', static_cast<std::size_t>(count));
+  advance(lub, count);
+  return kSuccess;
+}
+
+// Output conversion errors wait for the end of the statement, unless the
+// statement suppresses them.
+inline ConditionCode conversion_result(LUB& lub, ConditionCode converted) {
+  if (converted != cond::kOutputConversion) return converted;
+  StatementState& statement = lub.statement_state;
+  if (!(lub.attr2 & attr2::kSuppressConversionErrors) && statement.deferred == kSuccess)
+    statement.deferred = converted;
+  return kSuccess;
+}
+
+// Integers, logicals and reals: the field, right-justified, never split.
+ConditionCode write_field(LUB& lub, ListDirectedState& state, const Element& element, const ListField& field) {
+  std::int32_t w = field.w;
+  if (w > state.room && used(lub) > 0) {
+    if (ConditionCode failure = new_record(lub, state)) return failure;
+  }
+  if (ConditionCode failure = make_room(lub, w)) return failure;
+  ConditionCode converted;
+  if (field.code == element::kIw && !is_unsigned_type(element.type)) {
+    // Iw.1 of a signed integer, without the general field dispatch.
+    std::int32_t status = signed_to_text(load_signed(element, element.type), w, 1, 0, lub.current);
+    converted = status == 0 ? kSuccess : cond::kOutputConversion;
+  } else {
+    FieldEdit edit = list_field_edit(field, element.type, w);
+    std::int32_t written = 0;
+    converted = output_field(lub, *lub.formatted_context, edit, element, lub.current, &written);
+  }
+  if (ConditionCode failure = conversion_result(lub, converted)) return failure;
+  advance(lub, w);
+  state.room = at_least_zero(state.room - w);
+  state.last_type = element.type;
+  state.record_start_blank = false;
+  return kSuccess;
+}
+
+// One part of a complex value as text without leading blanks.
+ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, char* text, std::int32_t* length) {
+  FormattedContext& context = *lub.formatted_context;
+  FieldEdit edit = list_field_edit(field, part.type, field.w);
+  context.flags |= ctx::kMinimalReals;
+  ConditionCode converted = output_field(lub, context, edit, part, text, length);
+  context.flags &= ~ctx::kMinimalReals;
+  return conversion_result(lub, converted);
+}
+
+// "(re,im)": nothing is written at the real part; at the imaginary part
+// (which follows the real part in memory) both go out, the imaginary piece
+// on the next record when it does not fit.
+[[gnu::noinline]] ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part, const ListField& field) {
+  static_assert(kPartSize > 42, "the widest complex part field fits the scratch");
+  if (part.part == ComplexPart::kReal) return kSuccess;
+  Element real_part{part.address - part.length, part.length, part.type, ComplexPart::kReal};
+  char real[kPartSize], imaginary[kPartSize];
+  std::int32_t r = 0, i = 0;
+  if (ConditionCode failure = part_text(lub, real_part, field, real, &r)) return failure;
+  if (ConditionCode failure = part_text(lub, part, field, imaginary, &i)) return failure;
+  std::int32_t w = field.w;
+
+  // The alternative layout right-justifies the value in 2w + 2 characters;
+  // a value too long for that keeps one blank before it.
+  std::int32_t blanks = 1;
+  if (alternative_fields(lub) && !internal_unit(lub)) {
+    blanks = 2 * w + 3 - (r + i + 4);
+    if (blanks < 1) blanks = 1;
+  }
+  std::int32_t first = blanks + r + 2;  // blanks "(" re ","
+  std::int32_t second = i + 1;          // im ")"
+  std::int32_t whole = first + second;
+  std::int32_t line = line_length(lub);
+  if (line < whole && (line < first || line < second)) {
+    lub.statement_state.failure_iostat = cond::kOutputOverflowsRecord;
+    if (internal_unit(lub)) end_output_records(lub);
+    return cond::kErrorDuringWrite;
+  }
+  std::int32_t base = state.room;
+  bool fits = line < whole ? first <= state.room : whole <= state.room;
+  if (!fits && used(lub) > 0) {
+    if (ConditionCode failure = new_record(lub, state)) return failure;
+    base = state.room;
+  }
+  if (ConditionCode failure = put_blanks(lub, blanks)) return failure;
+  if (ConditionCode failure = put(lub, "(", 1)) return failure;
+  if (ConditionCode failure = put(lub, real, r)) return failure;
+  if (ConditionCode failure = put(lub, ",", 1)) return failure;
+  if (second > state.room - first) {
+    if (ConditionCode failure = new_record(lub, state)) return failure;
+    if (ConditionCode failure = put_blanks(lub, 1)) return failure;
+    base = state.room;
+  }
+  if (ConditionCode failure = put(lub, imaginary, i)) return failure;
+  if (ConditionCode failure = put(lub, ")", 1)) return failure;
+
+  // The value counts as two part fields (2w) against the room, but never as
+  // less than it took.
+  std::int32_t room = base - 2 * w;
+  std::int32_t left = line - used(lub);
+  state.room = at_least_zero(room < left ? room : left);
+  state.last_type = part.type;
+  state.record_start_blank = false;
+  return kSuccess;
+}
+
+// The value with every delimiter doubled, between delimiters, after a blank
+// when a value is already in the record.
+ConditionCode delimit(const LUB& lub, const ListDirectedState& state, const char* text, std::int32_t n,
+                      ValueBuffer* work, std::int32_t* length) {
+  char delimiter = lub.delimiter;
+  std::int64_t size = 3 + 2 * static_cast<std::int64_t>(n);
+  if (size > 0x7FFFFFFF) return cond::kErrorDuringWrite;
+  if (ConditionCode failure = work->reserve(static_cast<std::int32_t>(size))) return failure;
+  char* out = work->data();
+  std::int32_t at = 0;
+  if (state.last_type != 0) out[at++] = ' ';
+  out[at++] = delimiter;
+  for (std::int32_t k = 0; k < n; ++k) {
+    out[at++] = text[k];
+    if (text[k] == delimiter) out[at++] = delimiter;
+  }
+  out[at++] = delimiter;
+  if (lub.record_size != 0 && static_cast<std::uint32_t>(at) >= lub.record_size) return cond::kErrorDuringWrite;
+  *length = at;
+  return kSuccess;
+}
+
+// Writes the record-start blank the record still owes.
+ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
+  if (ConditionCode failure = put_blanks(lub, 1)) return failure;
+  if (!fortran(lub)) state.room = at_least_zero(state.room - 1);
+  state.record_start_blank = false;
+  return kSuccess;
+}
+
+// A character value on an external unit: continued over as many records as
+// it needs.
+[[gnu::noinline]] ConditionCode write_external_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+  const char* text = element.address;
+  std::int32_t n = element.length;
+  if (state.record_start_blank && n <= state.room) {
+    if (ConditionCode failure = owed_blank(lub, state)) return failure;
+  }
+  ValueBuffer work;
+  bool delimited = false;
+  if (standard(lub)) {
+    if (lub.delimiter != 0) {
+      if (ConditionCode failure = delimit(lub, state, text, n, &work, &n)) return failure;
+      text = work.data();
+      delimited = true;
+    } else if (!(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
+               state.last_type != item_type::kCharacter && state.room >= 1) {
+      if (ConditionCode failure = put_blanks(lub, 1)) return failure;
+      state.room -= 1;
+    }
+  }
+  std::int32_t full = full_room(lub);
+  if (full < 2 && n > state.room) return overflow(lub);
+  if (n > state.room && used(lub) > 0) {
+    if (alternative_fields(lub) || state.last_type == 0) {
+      std::int32_t piece = state.room;
+      if (ConditionCode failure = put(lub, text, piece)) return failure;
+      text += piece;
+      n -= piece;
+    }
+    if (ConditionCode failure = new_record(lub, state)) return failure;
+  }
+  while (n > state.room) {
+    if (!delimited && state.record_start_blank) {
+      if (ConditionCode failure = owed_blank(lub, state)) return failure;
+    }
+    std::int32_t piece = state.room;
+    if (ConditionCode failure = put(lub, text, piece)) return failure;
+    text += piece;
+    n -= piece;
+    if (ConditionCode failure = new_record(lub, state)) return failure;
+  }
+  bool blank_fits = fortran(lub) ? n <= state.room : n < state.room;
+  if (!delimited && state.record_start_blank && blank_fits) {
+    if (ConditionCode failure = owed_blank(lub, state)) return failure;
+  }
+  if (ConditionCode failure = put(lub, text, n)) return failure;
+  state.room = at_least_zero(state.room - n);
+  state.last_type = item_type::kCharacter;
+  return kSuccess;
+}
+
+// A character value in an internal file: undelimited, on one record.
+[[gnu::noinline]] ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+  std::int32_t n = element.length;
+  bool separate = standard(lub) && !(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
+                  state.last_type != item_type::kCharacter;
+  if (n + (separate ? 1 : 0) > state.room && used(lub) > 0) {
+    if (ConditionCode failure = new_record(lub, state)) return failure;
+    separate = false;
+  }
+  bool lead = used(lub) == 0 && (standard(lub) || (lub.attr1 & attr1::kUnitDefault7));
+  std::int32_t blanks = lead || separate ? 1 : 0;
+  if (n + blanks > state.room) return overflow(lub);
+  if (ConditionCode failure = put_blanks(lub, blanks)) return failure;
+  if (ConditionCode failure = put(lub, element.address, n)) return failure;
+  state.room -= n + blanks;
+  state.last_type = item_type::kCharacter;
+  state.record_start_blank = false;
+  return kSuccess;
+}
+
+}  // namespace
+
+ConditionCode list_write_start(LUB& lub) {
+  ListDirectedState& state = lub.statement_state.list;
+  state.unit = &lub;
+  if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull | ctx::kListOutput, 1)) return failure;
+  if (internal_unit(lub)) {
+    const StatementState& statement = lub.statement_state;
+    if (statement.internal_records <= 0) return kSuccess;  // an item fails when it arrives
+    std::size_t size = static_cast<std::size_t>(statement.internal_record_length) *
+                       static_cast<std::size_t>(statement.internal_records);
+    std::memset(lub.buffer_start, ' ', size);
+    if (ConditionCode failure = begin_records(lub, false)) return failure;
+  } else if (begin_records(lub, false) != kSuccess) {
+    return cond::kErrorDuringWrite;
+  }
+  state.record_start_blank = true;
+  state.room = at_least_zero(full_room(lub) - used(lub));
+  return kSuccess;
+}
+
+ConditionCode list_write_element(LUB& lub, const Element& element) {
+  ListDirectedState& state = lub.statement_state.list;
+  if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
+    lub.statement_state.failure_iostat = kNoRecordIostat;
+    return cond::kEndOfFileDuringRead;
+  }
+  const ListField& field = list_field_of(element.type, alternative_fields(lub));
+  if (field.code == 0) return cond::kInvalidArgument;
+  if (element.type == item_type::kCharacter)
+    return internal_unit(lub) ? write_internal_characters(lub, state, element)
+                              : write_external_characters(lub, state, element);
+  if (element.part != ComplexPart::kNone) return write_complex(lub, state, element, field);
+  return write_field(lub, state, element, field);
+}
+
+ConditionCode list_write_finish(LUB& lub) {
+  ListDirectedState& state = lub.statement_state.list;
+  if (internal_unit(lub) && lub.statement_state.internal_records <= 0) return end_output_records(lub);
+  // A record with nothing in it still holds its blank.
+  if (used(lub) == 0 && state.record_start_blank) {
+    if (ConditionCode failure = put_blanks(lub, 1)) return failure;
+  }
+  return end_output_records(lub);
+}
+
+}  // namespace zandor

@@ -1,0 +1,176 @@
+#include "io/transfer/list_read.h"
+
+#include "io/transfer/field_input.h"
+#include "io/transfer/field_output.h"
+#include "io/transfer/formatted_context.h"
+#include "io/transfer/formatted_records.h"
+#include "io/transfer/item_value.h"
+#include "io/transfer/list_directed_transfer.h"
+#include "io/transfer/list_input.h"
+#include "io/units/lub.h"
+#include "convert/integer_text.h"
+
+namespace zandor {
+
+namespace {
+
+// What an item can take.  Foreign: the KLX and 16-byte reals and complex
+// values, which no input conversion takes.
+enum class ItemClass : std::uint8_t { kInteger, kLogical, kReal, kComplex, kCharacter, kForeign };
+
+ItemClass item_class(std::int32_t type) {
+  if (item_type::is_integer(type)) return ItemClass::kInteger;
+  if (item_type::is_logical(type)) return ItemClass::kLogical;
+  switch (type) {
+    case item_type::kReal4:
+    case item_type::kReal8: return ItemClass::kReal;
+    case item_type::kComplex4:
+    case item_type::kComplex4Alternate:
+    case item_type::kComplex8:
+    case item_type::kComplex8Alternate: return ItemClass::kComplex;
+    case item_type::kCharacter: return ItemClass::kCharacter;
+    default: return ItemClass::kForeign;
+  }
+}
+
+// The input field conversion of `text` into the item under the table's
+// descriptor, `length` wide, with `d` digits.  `mode` adds the list-directed
+// value mode for logical and character values.
+ConditionCode convert(LUB& lub, const ListField& field, const Element& item, const char* text,
+                      std::int32_t length, std::int32_t d, std::uint32_t mode) {
+  FormattedContext& context = *lub.formatted_context;
+  FieldEdit edit = list_field_edit(field, item.type, length);
+  edit.d = d;
+  context.flags = ctx::kBlankNull | mode;
+  return input_field(context, edit, text, length, item);
+}
+
+// Toward zero, as the x87 conversion does it: a value outside the 64-bit
+// range (or NaN) gives the integer indefinite, 0x8000000000000000.
+std::int64_t truncate_toward_zero(double value) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(value > -kLimit && value < kLimit)) return INT64_MIN;
+  return static_cast<std::int64_t>(value);
+}
+
+// A number for an integer or logical item read as REAL(8) and truncated;
+// the item keeps the low bytes.
+ConditionCode store_truncated(LUB& lub, const Element& item, const ValueText& number) {
+  double value = 0;
+  Element real{reinterpret_cast<char*>(&value), 8, item_type::kReal8, ComplexPart::kNone};
+  const ListField& field = list_field_of(item_type::kReal8, alternative_fields(lub));
+  if (ConditionCode failure = convert(lub, field, real, number.text, number.length, number.point ? field.d : 0, 0))
+    return failure;
+  store_integer(item.address, item.type, truncate_toward_zero(value));
+  return kSuccess;
+}
+
+// The common case of the I conversion: an optionally signed run of at most
+// 18 digits (which cannot overflow 64 bits) for a signed integer item.  The
+// item takes a value that fits its width, else 0 and the conversion error.
+bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
+  const char* p = number.text;
+  const char* end = p + number.length;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (end - p > 18 || is_unsigned_type(item.type)) return false;
+  std::int64_t value = 0;
+  for (; p < end; ++p) {
+    auto digit = static_cast<unsigned char>(*p - '0');
+    if (digit > 9) return false;  // a sign inside: an exponent for the conversion to refuse
+    value = value * 10 + digit;
+  }
+  if (negative) value = -value;
+  bool fit = fits(item.type, value);
+  store_integer(item.address, item.type, fit ? value : 0);
+  *result = fit ? kSuccess : cond::kInputConversion;
+  return true;
+}
+
+ConditionCode store_number(LUB& lub, const Element& item, const ListField& field, const ValueText& number) {
+  switch (item_class(item.type)) {
+    case ItemClass::kInteger: {
+      if (!number.integer) return store_truncated(lub, item, number);
+      ConditionCode result;
+      if (quick_integer(item, number, &result)) return result;
+      return convert(lub, field, item, number.text, number.length, 0, 0);
+    }
+    case ItemClass::kLogical: return store_truncated(lub, item, number);
+    case ItemClass::kReal:
+    case ItemClass::kComplex:
+      return convert(lub, field, item, number.text, number.length, number.point ? field.d : 0, 0);
+    case ItemClass::kCharacter: return cond::kListSyntax;
+    case ItemClass::kForeign: break;
+  }
+  return cond::kTypeMismatch;
+}
+
+// A quoted text of digits for a logical item is an INTEGER(4).
+ConditionCode store_digits(const Element& item, const ValueText& text) {
+  bool digits = text.length > 0;
+  for (std::int32_t k = 0; k < text.length && digits; ++k) digits = text.text[k] >= '0' && text.text[k] <= '9';
+  std::int64_t value = 0;
+  if (!digits || text_to_signed(text.text, text.length, 0, &value) != 0 || value > INT32_MAX)
+    return cond::kInputConversion;
+  store_integer(item.address, item.type, value);
+  return kSuccess;
+}
+
+ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& item, const ListField& field) {
+  const ListValue& value = state.value;
+  ItemClass target = item_class(item.type);
+  switch (value.kind) {
+    case ValueKind::kNull: return kSuccess;
+    case ValueKind::kCharacter:
+      if (target == ItemClass::kCharacter)
+        return convert(lub, field, item, value.first.text, value.first.length, 0, ctx::kListValue);
+      if (target == ItemClass::kLogical && value.quoted) return store_digits(item, value.first);
+      return cond::kInputConversion;
+    case ValueKind::kLogical:
+      if (target == ItemClass::kCharacter) return cond::kListSyntax;
+      if (target == ItemClass::kForeign) return cond::kTypeMismatch;
+      return convert(lub, field, item, value.first.text, value.first.length, 0, ctx::kListValue);
+    case ValueKind::kComplex:
+      // An item that is not complex takes the real part.
+      state.imaginary_pending = target == ItemClass::kComplex && item.part == ComplexPart::kReal;
+      return store_number(lub, item, field, value.first);
+    case ValueKind::kInteger:
+    case ValueKind::kReal: return store_number(lub, item, field, value.first);
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+ConditionCode list_read_start(LUB& lub) {
+  lub.statement_state.list.unit = &lub;
+  if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull, 0)) return failure;
+  return begin_records(lub, true);
+}
+
+ConditionCode list_read_element(LUB& lub, const Element& element) {
+  ListDirectedState& state = lub.statement_state.list;
+  if (state.finished) return kSuccess;
+  const ListField& field = list_field_of(element.type, alternative_fields(lub));
+  if (field.code == 0) return cond::kInvalidArgument;
+  if (element.part == ComplexPart::kImaginary) {
+    if (!state.imaginary_pending) return kSuccess;
+    state.imaginary_pending = false;
+    return store_number(lub, element, field, state.value.second);
+  }
+  if (state.repeat > 0) {
+    --state.repeat;
+  } else {
+    bool undelimited = element.type == item_type::kCharacter && (lub.attr2 & attr2::kStandardSemantics);
+    if (ConditionCode failure = scan_list_value(lub, state, undelimited)) return failure;
+    if (state.finished) return kSuccess;
+  }
+  return store_value(lub, state, element, field);
+}
+
+ConditionCode list_read_finish(LUB& lub) {
+  lub.statement_state.list.value_buffer = ValueBuffer{};
+  return end_input_records(lub);
+}
+
+}  // namespace zandor
