@@ -5,9 +5,9 @@
 #include "diagnostics/io_error.h"
 #include "host/host.h"
 #include "io/transfer/io_statement_block.h"
+#include "io/units/control_flags.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"
-#include "io/units/open_statement.h"
 #include "io/units/operation_codes.h"
 #include "io/units/positioning.h"
 #include "io/units/record_buffer.h"
@@ -18,8 +18,6 @@ namespace zandor {
 
 namespace {
 
-constexpr std::uint32_t kEndFlag = bit(1);
-constexpr std::uint32_t kExtensionFlag = bit(31);
 constexpr char kCtrlZ = 26;
 
 bool is_variable(std::uint8_t type) { return type == record_type::kVariable || type == record_type::kVariableAlias; }
@@ -72,7 +70,7 @@ using namespace zandor;
 
 int32_t for_endfile(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, ...) {
   std::uint32_t extension = 0;
-  if (flags & kExtensionFlag) {
+  if (flags & control_flag::kExtension) {
     va_list extra;
     va_start(extra, flags);
     extension = static_cast<std::uint32_t>(va_arg(extra, qelvmdd_word));
@@ -82,12 +80,12 @@ int32_t for_endfile(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, ...) {
   LUB* taken = begin_positioning(reinterpret_cast<IoStatementBlock*>(ios), unit, flags, op::kEndfile, &result);
   if (taken == nullptr) return result;
   LUB& lub = *taken;
-  lub.attr1 = (flags & kEndFlag) ? lub.attr1 | attr1::kEndSpecifier : lub.attr1 & ~attr1::kEndSpecifier;
+  set_bits(lub.attr1, attr1::kEndSpecifier, flags & control_flag::kEnd);
 
   if (!(lub.attr1 & attr1::kConnected)) {
     // A unit never opened gets its default file, as an unformatted
     // sequential WRITE would, with the statement's compile-time defaults.
-    copy_open_flags(lub, flags, extension);
+    copy_unit_defaults(lub, flags, extension, true);
     ImplicitOpen how;
     how.flags = flags;
     how.extension = extension;

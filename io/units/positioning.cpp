@@ -4,6 +4,7 @@
 #include "diagnostics/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
+#include "io/units/control_flags.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/read_buffer.h"
@@ -16,7 +17,6 @@ namespace zandor {
 
 namespace {
 
-constexpr std::uint32_t kIostatFlag = bit(0);
 constexpr char kLineFeed = '\n';
 
 ConditionCode write_failed(LUB& lub) {
@@ -48,11 +48,11 @@ LUB* begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint
                        std::int32_t* result) {
   LUB* lub = nullptr;
   if (ConditionCode failure = begin_statement(unit, operation, statement, &lub)) {
-    if (!(flags & kIostatFlag)) signal_condition(failure, 2, unit, "unknown");
+    if (!(flags & control_flag::kIostat)) signal_condition(failure, 2, unit, "unknown");
     *result = number_of(failure);
     return nullptr;
   }
-  lub->attr1 = (flags & kIostatFlag) ? lub->attr1 | attr1::kErrOrIostat : lub->attr1 & ~attr1::kErrOrIostat;
+  set_bits(lub->attr1, attr1::kErrOrIostat, flags & control_flag::kIostat);
   if (ConditionCode failure = end_output(*lub)) {
     *result = raise_io_error(IoErrorKind::kEndStatement, failure, failure, *lub);
     return nullptr;
