@@ -237,9 +237,6 @@ TEST(Backspace, AtTheFirstRecordStaysAndAfterItGoesToTheStart) {
 TEST(Rewind, ThenReadOneAndWriteOneLeavesTwoRecords) {
   for (const FormattedCase& c : kFormattedCases) {
     SCOPED_TRACE(c.name);
-    // A WRITE right after a READ of a STREAM_CR record with LIST carriage
-    // control starts before the line feed that the reader left unread.
-    if (c.type == record_type::kStreamCr && c.carriage == carriage_control::kList) continue;
     TestUnit unit(formatted_config(c));
     connect(unit);
     for (const char* text : {"one", "two", "three"}) EXPECT_EQ(write_line(text), 0);
