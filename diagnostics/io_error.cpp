@@ -114,6 +114,12 @@ void apply_kind(IoErrorKind kind, LUB& lub) {
 
 void set_unit_closer(UnitCloser closer) { unit_closer.store(closer); }
 
+std::int32_t begin_failed(ConditionCode failure, std::int32_t unit, std::uint32_t flags) {
+  constexpr std::uint32_t kIostatFlag = 1;
+  if (!(flags & kIostatFlag)) signal_condition(failure, 2, unit, "unknown");
+  return number_of(failure);
+}
+
 std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB& lub) {
   // The unit may be gone after the kind is applied: keep what the message needs.
   char name[kFileNameLimit];

@@ -37,6 +37,12 @@ constexpr ConditionCode kEndOfRecordEncountered = severe(758);
 // of the thread in every case.
 std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode iostat_code, LUB& lub);
 
+// A statement whose unit could not be taken (Begin statement failed): the
+// condition goes back as the IOSTAT value when control-flag bit 0 (ERR= or
+// IOSTAT=) is set, and is reported with the unit and the file name
+// "unknown" otherwise.
+std::int32_t begin_failed(ConditionCode failure, std::int32_t unit, std::uint32_t flags);
+
 // Closing a unit belongs to CLOSE, which installs its close routine here;
 // until then kind kCloseUnit only ends the statement.
 using UnitCloser = void (*)(LUB& lub);

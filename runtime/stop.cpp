@@ -38,11 +38,8 @@ bool stop_in_progress = false;
 std::int32_t write_stop_line(std::int32_t unit, const char* text, std::size_t length, std::uint32_t flags,
                              std::uint32_t open_flags) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(unit, op::kStop, nullptr, &found)) {
-    if (flags & kReturnFailures) return number_of(failure);
-    signal_condition(failure, 2, unit, "unknown");
-    return number_of(failure);
-  }
+  if (ConditionCode failure = begin_statement(unit, op::kStop, nullptr, &found))
+    return begin_failed(failure, unit, flags);
   LUB& lub = *found;
   lub.attr1 = (flags & kReturnFailures) ? lub.attr1 | attr1::kErrOrIostat : lub.attr1 & ~attr1::kErrOrIostat;
   if (!(lub.attr1 & attr1::kConnected)) {

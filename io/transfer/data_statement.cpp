@@ -134,11 +134,8 @@ ConditionCode decode_advance(LUB& lub, const EntryRule& rule, ItemCursor& items)
 
 std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(call.unit, rule.operation, call.ios, &found)) {
-    if (call.flags & flag::kIostat) return static_cast<std::int32_t>(number_of(failure));
-    signal_condition(failure, 2, call.unit, "unknown");
-    return number_of(failure);
-  }
+  if (ConditionCode failure = begin_statement(call.unit, rule.operation, call.ios, &found))
+    return begin_failed(failure, call.unit, call.flags);
   LUB& lub = *found;
   store_specifiers(lub, rule, call.flags);
   lub.statement_state.extension = call.extension;
@@ -189,11 +186,8 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
 std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(kInternalFileUnit, rule.operation, call.ios, &found)) {
-    if (call.flags & flag::kIostat) return static_cast<std::int32_t>(number_of(failure));
-    signal_condition(failure, 2, kInternalFileUnit, "unknown");
-    return number_of(failure);
-  }
+  if (ConditionCode failure = begin_statement(kInternalFileUnit, rule.operation, call.ios, &found))
+    return begin_failed(failure, kInternalFileUnit, call.flags);
   LUB& lub = *found;
   store_specifiers(lub, rule, call.flags);
   lub.statement_state.extension = call.extension;

@@ -82,11 +82,8 @@ using namespace zandor;
 int32_t for_close(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args) {
   auto* statement = reinterpret_cast<IoStatementBlock*>(ios);
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(unit, op::kClose, statement, &found)) {
-    if (flags & kIostatFlag) return static_cast<int32_t>(number_of(failure));
-    signal_condition(failure, 2, unit, "unknown");
-    return number_of(failure);
-  }
+  if (ConditionCode failure = begin_statement(unit, op::kClose, statement, &found))
+    return begin_failed(failure, unit, flags);
   LUB& lub = *found;
   if (lub.attr1 & attr1::kConnected) {
     lub.attr1 = (flags & kIostatFlag) ? lub.attr1 | attr1::kErrOrIostat : lub.attr1 & ~attr1::kErrOrIostat;
@@ -100,10 +97,7 @@ int32_t for_close(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, qelvmdd_d
       return result;
     }
   }
-  if (ConditionCode failure = discard_unit(unit)) {
-    if (flags & kIostatFlag) return number_of(failure);
-    signal_condition(failure, 2, unit, "unknown");
-  }
+  if (ConditionCode failure = discard_unit(unit)) return begin_failed(failure, unit, flags);
   if (statement != nullptr) statement->lub = nullptr;
   if (is_standard_unit(unit)) {
     // A standard unit the program closed no longer counts as preconnected.

@@ -231,11 +231,8 @@ std::int32_t finish_open(LUB& lub) {
 std::int32_t open_statement(IoStatementBlock* ios, std::int32_t unit, std::uint32_t flags, ItemCursor items,
                             std::uint32_t extension) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(unit, op::kOpen, ios, &found)) {
-    if (flags & flag::kIostat) return number_of(failure);
-    signal_condition(failure, 2, unit, "unknown");
-    return number_of(failure);
-  }
+  if (ConditionCode failure = begin_statement(unit, op::kOpen, ios, &found))
+    return begin_failed(failure, unit, flags);
   LUB& lub = *found;
   copy_open_flags(lub, flags, extension);
   if (lub.attr1 & attr1::kDefinedNotOpened)

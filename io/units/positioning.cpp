@@ -48,8 +48,7 @@ LUB* begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint
                        std::int32_t* result) {
   LUB* lub = nullptr;
   if (ConditionCode failure = begin_statement(unit, operation, statement, &lub)) {
-    if (!(flags & control_flag::kIostat)) signal_condition(failure, 2, unit, "unknown");
-    *result = number_of(failure);
+    *result = begin_failed(failure, unit, flags);
     return nullptr;
   }
   set_bits(lub->attr1, attr1::kErrOrIostat, flags & control_flag::kIostat);
