@@ -8,6 +8,7 @@
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/internal_file.h"
 #include "io/transfer/io_statement_block.h"
+#include "io/units/control_flags.h"
 #include "io/units/file_share.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"
@@ -17,31 +18,13 @@ namespace zandor {
 
 namespace {
 
-namespace flag {
-constexpr std::uint32_t kIostat = bit(0);
-constexpr std::uint32_t kEnd = bit(1);
-constexpr std::uint32_t kFormatText = bit(3);
-constexpr std::uint32_t kUnitDefault7 = bit(7);
-constexpr std::uint32_t kConversionGiven = bit(16);
-constexpr std::uint32_t kStandard = bit(18);
-constexpr std::uint32_t kAdvance = bit(19);
-constexpr std::uint32_t kSize = bit(20);
-constexpr std::uint32_t kEor = bit(21);
-constexpr std::uint32_t kFormatted22To23 = bit(22) | bit(23);
-constexpr std::uint32_t kReinterpret = bit(24);
-constexpr std::uint32_t kNoConversionErrors = bit(25);
-constexpr std::uint32_t kUnitDefault26 = bit(26);
-constexpr std::uint32_t kCompatibility = bit(27);
-constexpr std::uint32_t kAskForName = bit(28);
-constexpr std::uint32_t kUnitDefault29 = bit(29);
-}  // namespace flag
+namespace flag = control_flag;
 
 constexpr ConditionCode kRecordOutOfRange = severe(25);
 constexpr ConditionCode kMixedAccess = severe(31);
 constexpr ConditionCode kInconsistentRecordType = severe(44);
 constexpr ConditionCode kWriteToReadOnly = severe(47);
 
-void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
 
 // Frees what the statement owns before the unit is released.
 void release_statement_resources(LUB& lub) {
@@ -79,25 +62,6 @@ void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   lub.statement_state.flags = flags;
 }
 
-// The compile-time unit defaults that an implicit open (or an internal
-// unit) takes from the control-flag and extension words.
-void apply_unit_defaults(LUB& lub, std::uint32_t flags, std::uint32_t extension, bool unformatted) {
-  set_bits(lub.attr1, attr1::kUnitDefault7, flags & flag::kUnitDefault7);
-  set_bits(lub.attr2, attr2::kStandardSemantics, flags & flag::kStandard);
-  set_bits(lub.attr2, attr2::kUnitDefault26, flags & flag::kUnitDefault26);
-  set_bits(lub.attr2, attr2::kCompatibility | attr2::kAlternativeOpenMessages, flags & flag::kCompatibility);
-  set_bits(lub.attr3, attr3::kCompatibility, flags & flag::kCompatibility);
-  set_bits(lub.attr3, attr3::kAskForFileName, flags & flag::kAskForName);
-  set_bits(lub.attr3, attr3::kUnitDefault29 | attr3::kUnitDefault29Binary, flags & flag::kUnitDefault29);
-  set_bits(lub.attr3, attr3::kKeepNegativeZeroSign, extension & 0x1);
-  set_bits(lub.attr3, attr3::kExtensionDefault1, extension & 0x2);
-  lub.attr3 = (lub.attr3 & ~attr3::kDefaultCarriageControl) | (((extension >> 2) & 0x3) << 21);
-  if (unformatted) {
-    std::uint32_t code = (flags >> 8) & 0xFF;
-    if ((flags & flag::kConversionGiven) || (code != 0 && code != 255)) lub.conversion = static_cast<std::uint8_t>(code);
-    set_bits(lub.attr2, attr2::kBigEndian, flags & flag::kConversionGiven);
-  }
-}
 
 // Step 4: the connection checks, in order.  Returns the message and IOSTAT
 // conditions of the first that fails.
@@ -181,7 +145,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
   if (!(lub.attr1 & attr1::kConnected)) {
     bool unformatted = rule.kind == TransferKindId::kUnformatted;
-    apply_unit_defaults(lub, call.flags, call.extension, unformatted);
+    copy_unit_defaults(lub, call.flags, call.extension, unformatted);
     ImplicitOpen how;
     how.direct = rule.access == Access::kDirect;
     how.reading = rule.direction == Direction::kRead;
@@ -233,7 +197,7 @@ std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
   LUB& lub = *found;
   store_specifiers(lub, rule, call.flags);
   lub.statement_state.extension = call.extension;
-  apply_unit_defaults(lub, call.flags, call.extension, false);
+  copy_unit_defaults(lub, call.flags, call.extension, false);
   StatementState& state = lub.statement_state;
   state.kind = &transfer_kind(rule.kind);
   state.reading = rule.direction == Direction::kRead;

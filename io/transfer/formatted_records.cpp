@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/transfer/item_value.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/record_buffer.h"
@@ -40,13 +41,27 @@ bool direct(const LUB& lub) { return (lub.attr1 & attr1::kDirect) != 0; }
 
 constexpr std::uint32_t kGrowAtLeast = 512;
 
+bool has_record_marker(const LUB& lub) {
+  return direct(lub) && lub.organization == organization::kRelative && (lub.attr1 & attr1::kRecordMarkers);
+}
+
+// The ASSOCIATEVARIABLE of a direct-access unit receives the number of the
+// record after the last one transferred, in its own width.
+ConditionCode update_associated_variable(LUB& lub) {
+  if (!direct(lub) || lub.associated_variable == nullptr) return kSuccess;
+  std::int32_t type = lub.associated_variable_type;
+  if (type < item_type::kInteger1 || type > item_type::kLogical8) return cond::kInvalidArgument;
+  store_integer(static_cast<char*>(lub.associated_variable), type, lub.record_number);
+  return kSuccess;
+}
+
 // A record of a direct-access unit starts as blanks to the record length;
 // on a RELATIVE file whose records carry a marker, the data starts after it.
 void begin_external_record(LUB& lub) {
   begin_output_record(lub);
   if (!direct(lub)) return;
   if (lub.record_limit > lub.current) std::memset(lub.current, ' ', static_cast<std::size_t>(lub.record_limit - lub.current));
-  if (lub.organization == organization::kRelative && (lub.attr1 & attr1::kUnitDefault7)) {
+  if (has_record_marker(lub)) {
     ++lub.current;
     lub.record_data = lub.current;
     lub.high_water = lub.current;
@@ -73,10 +88,12 @@ bool continues_pending_record(LUB& lub) {
   return true;
 }
 
-// Makes the next record of the file current and counts it.
+// Makes the next record of the file current and counts it.  A RELATIVE
+// record's data starts after its marker.
 ConditionCode read_record(LUB& lub) {
   ConditionCode read = direct(lub) ? read_direct_record(lub) : read_sequential_record(lub);
   if (read) return read;
+  if (has_record_marker(lub) && lub.current < lub.record_limit) lub.record_data = ++lub.current;
   ++lub.record_number;
   lub.attr2 &= ~attr2::kPositionAsis;
   return kSuccess;
@@ -143,13 +160,14 @@ ConditionCode end_output_records(LUB& lub) {
     lub.file_share->pending_owner = &lub;
     return kSuccess;
   }
-  return write_record(lub);
+  if (ConditionCode failure = write_record(lub)) return failure;
+  return update_associated_variable(lub);
 }
 
 ConditionCode end_input_records(LUB& lub) {
   if (internal(lub)) return kSuccess;
   if (lub.statement_state.non_advancing && lub.file_share != nullptr) lub.file_share->read_pending = true;
-  return kSuccess;
+  return update_associated_variable(lub);
 }
 
 ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {

@@ -1,5 +1,7 @@
 #include "io/units/open_statement.h"
 
+#include "io/units/control_flags.h"
+
 #include <cstdarg>
 #include <cstring>
 
@@ -23,17 +25,7 @@ constexpr ConditionCode kDuplicateFileSpecifications = severe(21);
 constexpr ConditionCode kKeywordValueError = severe(45);
 constexpr ConditionCode kParameterMismatch = severe(560);
 
-namespace flag {
-constexpr std::uint32_t kIostat = bit(0);
-constexpr std::uint32_t kUnitDefault7 = bit(7);
-constexpr std::uint32_t kConversionGiven = bit(16);
-constexpr std::uint32_t kStandard = bit(18);
-constexpr std::uint32_t kUnitDefault26 = bit(26);
-constexpr std::uint32_t kCompatibility = bit(27);
-constexpr std::uint32_t kAskForName = bit(28);
-constexpr std::uint32_t kUnitDefault29 = bit(29);
-constexpr std::uint32_t kExtension = bit(31);
-}  // namespace flag
+namespace flag = control_flag;
 
 // What a keyword's value is and where it goes.
 enum class ValueKind : std::uint8_t { kNone, kNumber, kWord, kText, kAddress, kIgnored };
@@ -168,7 +160,6 @@ ConditionCode store_value(const KeywordRule& rule, const ItemInfo& item, OpenPar
   return cond::kInvalidArgument;
 }
 
-void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
 
 // Re-OPEN of a connected unit: *same when the OPEN names the unit's file;
 // otherwise the old connection is closed (the LUB stays, empty).
@@ -303,24 +294,7 @@ ConditionCode decode_open_keywords(ItemCursor items, OpenParameters* parameters)
 
 void copy_open_flags(LUB& lub, std::uint32_t flags, std::uint32_t extension) {
   set_bits(lub.attr1, attr1::kErrOrIostat, flags & flag::kIostat);
-  set_bits(lub.attr1, attr1::kUnitDefault7, flags & flag::kUnitDefault7);
-  set_bits(lub.attr2, attr2::kStandardSemantics, flags & flag::kStandard);
-  set_bits(lub.attr2, attr2::kCompatibility | attr2::kAlternativeOpenMessages, flags & flag::kCompatibility);
-  set_bits(lub.attr3, attr3::kCompatibility, flags & flag::kCompatibility);
-  set_bits(lub.attr2, attr2::kUnitDefault26, flags & flag::kUnitDefault26);
-  set_bits(lub.attr3, attr3::kAskForFileName, flags & flag::kAskForName);
-  set_bits(lub.attr3, attr3::kUnitDefault29 | attr3::kUnitDefault29Binary, flags & flag::kUnitDefault29);
-  set_bits(lub.attr2, attr2::kBigEndian, flags & flag::kConversionGiven);
-  std::uint32_t code = (flags >> 8) & 0xFF;
-  if ((flags & flag::kConversionGiven) || (code != 0 && code != 255)) {
-    lub.attr2 |= attr2::kConversion;
-    lub.conversion = static_cast<std::uint8_t>(code);
-  }
-  if (flags & flag::kExtension) {
-    set_bits(lub.attr3, attr3::kKeepNegativeZeroSign, extension & 0x1);
-    set_bits(lub.attr3, attr3::kExtensionDefault1, extension & 0x2);
-    lub.attr3 = (lub.attr3 & ~attr3::kDefaultCarriageControl) | (((extension >> 2) & 0x3) << 21);
-  }
+  copy_unit_defaults(lub, flags, extension, true);
 }
 
 }  // namespace zandor

@@ -7,7 +7,9 @@
 
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
+#include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
+#include "qelvmdd/units.h"
 #include "tests/support/unit_fixture.h"
 
 namespace zandor {
@@ -138,6 +140,70 @@ TEST(FormattedExternal, DirectAccessRecordsHaveTheRecordLength) {
   EXPECT_EQ(n, 7);
   Statement over = Statement::write_direct_fmt(21, 1, "(I9)").iostat();
   EXPECT_EQ(over.item(a).end(), 66);
+}
+
+}  // namespace
+}  // namespace zandor
+
+namespace zandor {
+namespace {
+
+// OPEN (24, FILE=..., ACCESS='DIRECT', FORM='FORMATTED', RECL=6,
+//       ASSOCIATEVARIABLE=NEXT)
+TEST(FormattedExternalDirect, AssociateVariableFollowsTheRecords) {
+  std::string path = testing::temp_path("associated.dat");
+  std::int32_t next = 0;
+  ASSERT_EQ(qelvmdd::Open(24)
+                .text(QELVMDD_OPEN_FILE, path)
+                .text(QELVMDD_OPEN_ACCESS, "DIRECT")
+                .text(QELVMDD_OPEN_FORM, "FORMATTED")
+                .number(QELVMDD_OPEN_RECL, 6)
+                .address(QELVMDD_OPEN_ASSOCIATEVARIABLE, &next)
+                .number(QELVMDD_OPEN_ASSOCIATEVARIABLE_TYPE, 9)
+                .call(),
+            0);
+  std::int32_t a = 11, b = 22;
+  EXPECT_EQ(Statement::write_direct_fmt(24, 3, "(I6)").item(a).end(), 0);
+  EXPECT_EQ(next, 4);
+  EXPECT_EQ(Statement::write_direct_fmt(24, 1, "(I6/I6)").item(b).item(a).end(), 0);
+  EXPECT_EQ(next, 3) << "two records written from record 1";
+  std::int32_t n = 0;
+  EXPECT_EQ(Statement::read_direct_fmt(24, 3, "(I6)").item(n).end(), 0);
+  EXPECT_EQ(n, 11);
+  EXPECT_EQ(next, 4);
+  qelvmdd::ItemStream none;
+  none.terminator(1);
+  qelvmdd_io_block block{};
+  EXPECT_EQ(for_close(&block, 24, 0, none.desc(), none.args()), 0);
+  EXPECT_EQ(testing::file_contents(path), "    22    11    11");
+}
+
+// A compiled format whose width comes from the program at run time:
+// WRITE (line, '(I<W>)') N  with W = 6.
+TEST(FormattedVariableExpressions, WidthComesFromTheExpressionTable) {
+  std::int32_t width = 6;
+  qelvmdd_word table[1] = {reinterpret_cast<qelvmdd_word>(&width)};
+  std::uint8_t format[12 + 28 + 12] = {};
+  format[0] = 1;  // format start
+  std::uint8_t* i = format + 12;
+  i[0] = 36;      // Iw
+  i[1] = 0x2;     // the width is computed
+  i[4] = 1;       // r = 1
+  std::uint8_t* w_record = i + 12 + 4;  // the records for r, w, d, e follow
+  w_record[0] = 0;                      // index 0 of the table
+  w_record[2] = 3;                      // kind 3: the word addresses an INTEGER(4)
+  w_record[3] = 9;                      // of type INTEGER(4)
+  format[12 + 28] = 2;  // format end
+  char line[10];
+  std::int32_t n = 42;
+  Statement s = Statement::write_internal_fmt(line, 10, "").compiled_format(format);
+  s.block().word[2] = reinterpret_cast<qelvmdd_word>(table);
+  EXPECT_EQ(s.item(n).end(), 0);
+  EXPECT_EQ(std::string(line, 10), "    42    ");
+  width = 40000;  // out of range
+  Statement bad = Statement::write_internal_fmt(line, 10, "").compiled_format(format).iostat();
+  bad.block().word[2] = reinterpret_cast<qelvmdd_word>(table);
+  EXPECT_EQ(bad.item(n).end(), 68);
 }
 
 }  // namespace

@@ -235,3 +235,21 @@ TEST(FormattedRead, CharacterArrayRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without IOSTAT= an output conversion error is reported at the end of the
+// statement and the program goes on.
+TEST(FormattedWrite, DeferredConversionErrorIsReportedAndTheProgramGoesOn) {
+  char line[4];
+  int32_t big = 123;
+  ::testing::internal::CaptureStderr();
+  Statement s = Statement::write_internal_fmt(line, 4, "(I2,I2)");
+  s.item(big).item(big);
+  s.end();
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "zandor: error (63): output conversion error, unit -5, file Internal Formatted Write\r\n");
+  EXPECT_EQ(std::string(line, 4), "****");
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The control-flag word that compiled code passes to every I/O statement,
+// and the compile-time unit defaults it carries into a unit.
+#pragma once
+
+#include <cstdint>
+
+#include "io/units/lub_attributes.h"
+
+namespace zandor {
+
+struct LUB;
+
+namespace control_flag {
+constexpr std::uint32_t kIostat = bit(0);   // ERR= or IOSTAT= present
+constexpr std::uint32_t kEnd = bit(1);      // END= present
+constexpr std::uint32_t kFormatText = bit(3);
+constexpr std::uint32_t kUnitDefault7 = bit(7);
+constexpr std::uint32_t kConversionGiven = bit(16);
+constexpr std::uint32_t kStandard = bit(18);
+constexpr std::uint32_t kAdvance = bit(19);
+constexpr std::uint32_t kSize = bit(20);
+constexpr std::uint32_t kEor = bit(21);
+constexpr std::uint32_t kFormatted22To23 = bit(22) | bit(23);
+constexpr std::uint32_t kReinterpret = bit(24);
+constexpr std::uint32_t kNoConversionErrors = bit(25);
+constexpr std::uint32_t kUnitDefault26 = bit(26);
+constexpr std::uint32_t kCompatibility = bit(27);
+constexpr std::uint32_t kAskForName = bit(28);
+constexpr std::uint32_t kUnitDefault29 = bit(29);
+constexpr std::uint32_t kExtension = bit(31);
+}  // namespace control_flag
+
+inline void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }
+
+// Copies the compile-time unit defaults of the control-flag word (bits 7,
+// 16, 18, 26 to 29) and of the extension word into the unit; with
+// `conversion`, also the data conversion code of bits 8 to 15.
+void copy_unit_defaults(LUB& lub, std::uint32_t flags, std::uint32_t extension, bool conversion);
+
+}  // namespace zandor
