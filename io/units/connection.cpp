@@ -22,7 +22,6 @@ namespace zandor {
 namespace {
 
 constexpr ConditionCode kCannotOverwrite = severe(10);
-constexpr ConditionCode kCloseError = severe(28);
 constexpr ConditionCode kFileNotFound = severe(29);
 constexpr ConditionCode kOpenFailure = severe(30);
 constexpr ConditionCode kInconsistentRecordLength = severe(37);
