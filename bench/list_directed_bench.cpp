@@ -75,25 +75,16 @@ constexpr std::int8_t type_code() {
   return sizeof(T) == 8 ? 48 : 9;
 }
 
-// WRITE (31, *) V(I:I+4) for every I.
-template <class T>
-void write_all(const std::vector<T>& values) {
-  const std::int8_t desc[] = {type_code<T>(), 6, 1, 0};
-  for (int i = 0; i < kValues; i += kPerStatement) {
-    qelvmdd_io_block ios{};
-    qelvmdd_word args[3] = {kPerStatement * sizeof(T), reinterpret_cast<qelvmdd_word>(&values[i]), sizeof(T)};
-    for_write_seq_lis(&ios, kUnit, 0, desc, args);
-  }
-}
+using Entry = std::int32_t (*)(qelvmdd_io_block*, std::int32_t, std::uint32_t, qelvmdd_desc, qelvmdd_args, ...);
 
-// READ (31, *) V(I:I+4) for every I.
+// WRITE (31, *) V(I:I+4) or READ (31, *) V(I:I+4) for every I.
 template <class T>
-void read_all(std::vector<T>& values) {
+void transfer_all(Entry entry, const T* values) {
   const std::int8_t desc[] = {type_code<T>(), 6, 1, 0};
   for (int i = 0; i < kValues; i += kPerStatement) {
     qelvmdd_io_block ios{};
     qelvmdd_word args[3] = {kPerStatement * sizeof(T), reinterpret_cast<qelvmdd_word>(&values[i]), sizeof(T)};
-    for_read_seq_lis(&ios, kUnit, 0, desc, args);
+    entry(&ios, kUnit, 0, desc, args);
   }
 }
 
@@ -105,7 +96,7 @@ void bench_write(benchmark::State& state, const std::vector<T>& values, const ch
       state.SkipWithError("cannot create the file");
       return;
     }
-    write_all(values);
+    transfer_all(for_write_seq_lis, values.data());
     close();
   }
   unlink(path.c_str());
@@ -118,7 +109,7 @@ void bench_read(benchmark::State& state, const std::vector<T>& values, const cha
     state.SkipWithError("cannot create the file");
     return;
   }
-  write_all(values);
+  transfer_all(for_write_seq_lis, values.data());
   close();
   std::vector<T> back(kValues);
   for (auto _ : state) {
@@ -126,7 +117,7 @@ void bench_read(benchmark::State& state, const std::vector<T>& values, const cha
       state.SkipWithError("cannot open the file");
       return;
     }
-    read_all(back);
+    transfer_all(for_read_seq_lis, back.data());
     close();
     benchmark::DoNotOptimize(back.data());
   }

@@ -137,7 +137,8 @@ ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, c
 // "(re,im)": nothing is written at the real part; at the imaginary part
 // (which follows the real part in memory) both go out, the imaginary piece
 // on the next record when it does not fit.
-[[gnu::noinline]] ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part, const ListField& field) {
+[[gnu::noinline]] ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part,
+                                              const ListField& field) {
   static_assert(kPartSize > 42, "the widest complex part field fits the scratch");
   if (part.part == ComplexPart::kReal) return kSuccess;
   Element real_part{part.address - part.length, part.length, part.type, ComplexPart::kReal};
@@ -223,7 +224,8 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 
 // A character value on an external unit: continued over as many records as
 // it needs.
-[[gnu::noinline]] ConditionCode write_external_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+[[gnu::noinline]] ConditionCode write_external_characters(LUB& lub, ListDirectedState& state,
+                                                          const Element& element) {
   const char* text = element.address;
   std::int32_t n = element.length;
   if (state.record_start_blank && n <= state.room) {
@@ -274,7 +276,8 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 }
 
 // A character value in an internal file: undelimited, on one record.
-[[gnu::noinline]] ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+[[gnu::noinline]] ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state,
+                                                          const Element& element) {
   std::int32_t n = element.length;
   bool separate = standard(lub) && !(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
                   state.last_type != item_type::kCharacter;

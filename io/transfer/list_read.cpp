@@ -1,5 +1,6 @@
 #include "io/transfer/list_read.h"
 
+#include "convert/integer_text.h"
 #include "io/transfer/field_input.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
@@ -8,7 +9,6 @@
 #include "io/transfer/list_directed_transfer.h"
 #include "io/transfer/list_input.h"
 #include "io/units/lub.h"
-#include "convert/integer_text.h"
 
 namespace zandor {
 

@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <string>
+#include <vector>
 
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
@@ -68,7 +69,8 @@ TEST_F(ListConnectedTest, OpenedFileBreaksLinesAtEighty) {
 
   std::string expected;
   for (int row = 0; row < 4; ++row) {
-    for (int k = row * 6; k < row * 6 + 6 && k < 20; ++k) expected += std::string(k < 9 ? 11 : 10, ' ') + std::to_string(k + 1);
+    for (int k = row * 6; k < row * 6 + 6 && k < 20; ++k)
+      expected += std::string(k < 9 ? 11 : 10, ' ') + std::to_string(k + 1);
     expected += "\r\n";
   }
   expected += " " + std::string(79, 'x') + "\r\n " + std::string(79, 'x') + "\r\n " + std::string(42, 'x') + "\r\n";
@@ -120,6 +122,19 @@ TEST_F(ListConnectedTest, ImplicitOpenWritesAndReadsBack) {
   ASSERT_EQ(Statement::read_list(12).iostat().item(got).end(), 0);
   EXPECT_EQ(got, "it's  ");
   EXPECT_EQ(Statement::read_list(12).end_label().item(got).end(), -1);
+}
+
+TEST_F(ListConnectedTest, ReadLeavesTheRestOfItsLastRecord) {
+  write_file("three.txt", "1 2 3\n4 5\n6\n");
+  ASSERT_EQ(Open(use(13)).text(QELVMDD_OPEN_FILE, "three.txt").text(QELVMDD_OPEN_STATUS, "OLD").call(), 0);
+  std::int32_t a = 0, b = 0, c = 0;
+  // READ (13, *) A, B  then  READ (13, *) C: the 3 is never read.
+  ASSERT_EQ(Statement::read_list(13).iostat().item(a).item(b).end(), 0);
+  ASSERT_EQ(Statement::read_list(13).iostat().item(c).end(), 0);
+  EXPECT_EQ((std::vector<std::int32_t>{a, b, c}), (std::vector<std::int32_t>{1, 2, 4}));
+  // READ (13, *) with no items passes over a record.
+  ASSERT_EQ(Statement::read_list(13).iostat().end(), 0);
+  EXPECT_EQ(Statement::read_list(13).iostat().end_label().item(c).end(), -1);
 }
 
 }  // namespace
