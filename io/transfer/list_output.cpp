@@ -317,19 +317,22 @@ ConditionCode list_write_start(LUB& lub) {
   return kSuccess;
 }
 
-ConditionCode list_write_element(LUB& lub, const Element& element) {
+ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array) {
+  if (item.length <= 0) return kSuccess;  // no values, nothing written
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
     lub.statement_state.failure_iostat = kNoRecordIostat;
     return cond::kEndOfFileDuringRead;
   }
-  const ListField& field = list_field_of(element.type, alternative_fields(lub));
+  const ListField& field = list_field_of(item.type, alternative_fields(lub));
   if (field.code == 0) return cond::kInvalidArgument;
-  if (element.type == item_type::kCharacter)
-    return internal_unit(lub) ? write_internal_characters(lub, state, element)
-                              : write_external_characters(lub, state, element);
-  if (element.part != ComplexPart::kNone) return write_complex(lub, state, element, field);
-  return write_field(lub, state, element, field);
+  if (item.type == item_type::kCharacter) {
+    auto write = internal_unit(lub) ? write_internal_characters : write_external_characters;
+    return for_each_value(item, array, [&](const Element& value) { return write(lub, state, value); });
+  }
+  if (item_type::is_complex(item.type))
+    return for_each_value(item, array, [&](const Element& part) { return write_complex(lub, state, part, field); });
+  return for_each_value(item, array, [&](const Element& value) { return write_field(lub, state, value, field); });
 }
 
 ConditionCode list_write_finish(LUB& lub) {
