@@ -3,8 +3,8 @@
 #include <new>
 
 #include "io/transfer/formatted_context.h"
-#include "io/transfer/list_read.h"
 #include "io/transfer/list_output.h"
+#include "io/transfer/list_read.h"
 #include "io/units/lub.h"
 #include "runtime/memory.h"
 

@@ -300,7 +300,6 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 
 ConditionCode list_write_start(LUB& lub) {
   ListDirectedState& state = lub.statement_state.list;
-  state.unit = &lub;
   if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull | ctx::kListOutput, 1)) return failure;
   if (internal_unit(lub)) {
     const StatementState& statement = lub.statement_state;

@@ -143,7 +143,6 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
 }  // namespace
 
 ConditionCode list_read_start(LUB& lub) {
-  lub.statement_state.list.unit = &lub;
   if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull, 0)) return failure;
   return begin_records(lub, true);
 }
