@@ -38,7 +38,8 @@ constexpr std::uint32_t kEndfileMark = bit(26);
 constexpr std::uint32_t kReadAhead = bit(29);
 constexpr std::uint32_t kHoldingRecords = bit(30);
 constexpr std::uint32_t kCutAtNextWrite = bit(31);
-// The per-statement bits that an OPEN clears when it ends.
+// The per-statement bits that OPEN and the positioning statements clear
+// when they end.
 constexpr std::uint32_t kStatementBits = bit(16) | kErrOrIostat | kEndSpecifier | bit(21) | kEndTaken;
 }  // namespace attr1
 
@@ -62,7 +63,8 @@ constexpr std::uint32_t kCompatibility = bit(27);
 constexpr std::uint32_t kAlternativeOpenMessages = bit(28);
 constexpr std::uint32_t kBinaryLayout = bit(29);
 constexpr std::uint32_t kFormBinary = bit(30);
-// The per-statement bits that an OPEN clears when it ends.
+// The per-statement bits that OPEN and the positioning statements clear
+// when they end.
 constexpr std::uint32_t kStatementBits = bit(5) | bit(9);
 }  // namespace attr2
 

@@ -155,6 +155,9 @@ ConditionCode read_line(LUB& lub, char terminator) {
   skip_list_line_feed(lub, terminator);
   if (char* found = find_terminator(lub, 0, terminator)) {
     take_line(lub, found);
+    // The line feed of a CR LF line end goes with its record, so that a WRITE
+    // that follows starts after it.
+    skip_list_line_feed(lub, terminator);
     return kSuccess;
   }
 
@@ -196,6 +199,7 @@ ConditionCode read_line(LUB& lub, char terminator) {
     }
   }
   take_line(lub, found);
+  skip_list_line_feed(lub, terminator);
 
   if (mode == LineMode::kPieces && lub.read_ahead_count > 0) {
     std::int64_t back = -static_cast<std::int64_t>(lub.read_ahead_count);
