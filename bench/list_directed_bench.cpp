@@ -15,17 +15,13 @@
 #include <vector>
 
 #include "host/host.h"
-#include "io/units/file_share.h"
-#include "io/units/lub.h"
-#include "io/units/operation_codes.h"
-#include "io/units/unit_table.h"
+#include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/transfer.h"
 #include "qelvmdd/units.h"
-#include "runtime/memory.h"
 
 namespace {
 
-using namespace zandor;
+using zandor::host::env_get;
 
 constexpr int kValues = 2000000;
 constexpr int kPerStatement = 5;
@@ -51,46 +47,22 @@ const std::vector<std::int32_t>& integers() {
 }
 
 std::string path_of(const char* name) {
-  const char* directory = host::env_get("TMPDIR");
+  const char* directory = env_get("TMPDIR");
   std::string base = directory != nullptr && *directory != '\0' ? directory : "/tmp";
   return base + "/zandor_list_bench_" + std::to_string(getpid()) + "_" + name;
 }
 
-// Connects the unit to the file as OPEN (FORM='FORMATTED', sequential,
-// RECL defaulted, BUFFERED='YES') leaves it.  Stands in for OPEN in this
-// benchmark until OPEN is built.
+// OPEN (31, FILE=path, STATUS='REPLACE' or 'OLD', BUFFERED='YES')
 bool connect(const std::string& path, bool create) {
-  LUB* found = nullptr;
-  if (begin_statement(kUnit, op::kOpen, nullptr, &found) != kSuccess) return false;
-  LUB& lub = *found;
-  host::FileOpenRequest request;
-  request.path = path.c_str();
-  request.creation = create ? host::FileCreation::kCreateAlways : host::FileCreation::kOpenExisting;
-  bool opened = host::file_open(request, &lub.handle);
-  if (opened) {
-    constexpr std::uint32_t kAllocation = 8192;
-    allocate(path.size() + 1, &lub.file_name);
-    std::memcpy(lub.file_name, path.c_str(), path.size() + 1);
-    lub.name_length = static_cast<std::uint16_t>(path.size());
-    lub.record_type = record_type::kStreamLf;
-    lub.carriage_control = carriage_control::kList;
-    lub.structure = StructureKind::kFormattedSequential;
-    lub.record_length = 132;
-    lub.line_length = 132;
-    lub.record_size = 134;
-    lub.buffer_allocation = kAllocation;
-    lub.device_code = device::kFile;
-    lub.record_number = 1;
-    allocate(kAllocation, &lub.buffer_start, true);
-    lub.current = lub.record_limit = lub.buffer_start;
-    lub.attr1 = attr1::kConnected | attr1::kSequential | attr1::kFormatted | attr1::kReclDefaulted | attr1::kOnDisk;
-    lub.attr3 = attr3::kBuffered;
-    attach_file_share(lub);
-  }
-  end_statement(lub);
-  return opened;
+  return qelvmdd::Open(kUnit)
+             .text(QELVMDD_OPEN_FILE, path)
+             .text(QELVMDD_OPEN_STATUS, create ? "REPLACE" : "OLD")
+             .text(QELVMDD_OPEN_BUFFERED, "YES")
+             .iostat()
+             .call() == 0;
 }
 
+// CLOSE (31)
 void close() {
   qelvmdd_io_block ios{};
   const std::int8_t desc[] = {1, 0};
@@ -103,25 +75,16 @@ constexpr std::int8_t type_code() {
   return sizeof(T) == 8 ? 48 : 9;
 }
 
-// WRITE (31, *) V(I:I+4) for every I.
-template <class T>
-void write_all(const std::vector<T>& values) {
-  const std::int8_t desc[] = {type_code<T>(), 6, 1, 0};
-  for (int i = 0; i < kValues; i += kPerStatement) {
-    qelvmdd_io_block ios{};
-    qelvmdd_word args[3] = {kPerStatement * sizeof(T), reinterpret_cast<qelvmdd_word>(&values[i]), sizeof(T)};
-    for_write_seq_lis(&ios, kUnit, 0, desc, args);
-  }
-}
+using Entry = std::int32_t (*)(qelvmdd_io_block*, std::int32_t, std::uint32_t, qelvmdd_desc, qelvmdd_args, ...);
 
-// READ (31, *) V(I:I+4) for every I.
+// WRITE (31, *) V(I:I+4) or READ (31, *) V(I:I+4) for every I.
 template <class T>
-void read_all(std::vector<T>& values) {
+void transfer_all(Entry entry, const T* values) {
   const std::int8_t desc[] = {type_code<T>(), 6, 1, 0};
   for (int i = 0; i < kValues; i += kPerStatement) {
     qelvmdd_io_block ios{};
     qelvmdd_word args[3] = {kPerStatement * sizeof(T), reinterpret_cast<qelvmdd_word>(&values[i]), sizeof(T)};
-    for_read_seq_lis(&ios, kUnit, 0, desc, args);
+    entry(&ios, kUnit, 0, desc, args);
   }
 }
 
@@ -133,7 +96,7 @@ void bench_write(benchmark::State& state, const std::vector<T>& values, const ch
       state.SkipWithError("cannot create the file");
       return;
     }
-    write_all(values);
+    transfer_all(for_write_seq_lis, values.data());
     close();
   }
   unlink(path.c_str());
@@ -146,7 +109,7 @@ void bench_read(benchmark::State& state, const std::vector<T>& values, const cha
     state.SkipWithError("cannot create the file");
     return;
   }
-  write_all(values);
+  transfer_all(for_write_seq_lis, values.data());
   close();
   std::vector<T> back(kValues);
   for (auto _ : state) {
@@ -154,13 +117,19 @@ void bench_read(benchmark::State& state, const std::vector<T>& values, const cha
       state.SkipWithError("cannot open the file");
       return;
     }
-    read_all(back);
+    transfer_all(for_read_seq_lis, back.data());
     close();
     benchmark::DoNotOptimize(back.data());
   }
   unlink(path.c_str());
-  if (sizeof(T) == 4 && std::memcmp(back.data(), values.data(), values.size() * sizeof(T)) != 0)
-    state.SkipWithError("the integers read back differ");
+  // Integers come back exactly, reals to the 15 digits written.
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    double error = std::fabs(static_cast<double>(back[k]) - static_cast<double>(values[k]));
+    if (error > 1e-14 * std::fabs(static_cast<double>(values[k]))) {
+      state.SkipWithError("a value read back differs");
+      break;
+    }
+  }
 }
 
 void BM_WriteReal8(benchmark::State& state) { bench_write(state, reals(), "real8"); }

@@ -8,7 +8,7 @@ program list_directed_peer
   real(8), allocatable :: x(:), y(:)
   integer, allocatable :: k(:), m(:)
   character(len=4096) :: directory
-  integer :: i, u
+  integer :: i
 
   call get_command_argument(1, directory)
   if (len_trim(directory) == 0) directory = '/tmp'
@@ -18,68 +18,41 @@ program list_directed_peer
     k(i) = int(mod(int(i, 8) * 7919_8, 2000001_8) - 1000000_8)
   end do
 
-  call write_reals(trim(directory) // '/peer_real8.txt')
-  call read_reals(trim(directory) // '/peer_real8.txt')
-  call write_integers(trim(directory) // '/peer_integer4.txt')
-  call read_integers(trim(directory) // '/peer_integer4.txt')
+  call run('write_real8', .true., .true.)
+  call run('read_real8', .true., .false.)
+  call run('write_integer4', .false., .true.)
+  call run('read_integer4', .false., .false.)
   if (any(m /= k)) stop 'the integers read back differ'
 
 contains
 
-  subroutine report(name, start)
+  ! One measurement: the file written (or read back) five values a statement.
+  subroutine run(name, reals, writing)
     character(len=*), intent(in) :: name
-    integer(8), intent(in) :: start
-    integer(8) :: finish, rate
+    logical, intent(in) :: reals, writing
+    character(len=:), allocatable :: path
+    integer(8) :: start, finish, rate
+    integer :: u
+    path = trim(directory) // merge('/peer_real8.txt   ', '/peer_integer4.txt', reals)
+    if (writing) then
+      open(newunit=u, file=trim(path), status='replace', action='write')
+    else
+      open(newunit=u, file=trim(path), status='old', action='read')
+    end if
+    call system_clock(start, rate)
+    do i = 1, n, per
+      if (writing .and. reals) write(u, *) x(i:i + per - 1)
+      if (writing .and. .not. reals) write(u, *) k(i:i + per - 1)
+      if (.not. writing .and. reals) read(u, *) y(i:i + per - 1)
+      if (.not. writing .and. .not. reals) read(u, *) m(i:i + per - 1)
+    end do
+    if (writing) then
+      close(u)
+    else
+      close(u, status='delete')
+    end if
     call system_clock(finish, rate)
     print '(A, 1X, F0.1)', name, dble(finish - start) / dble(rate) * 1.0d9 / dble(n)
-  end subroutine
-
-  subroutine write_reals(path)
-    character(len=*), intent(in) :: path
-    integer(8) :: start, rate
-    open(newunit=u, file=path, status='replace', action='write')
-    call system_clock(start, rate)
-    do i = 1, n, per
-      write(u, *) x(i:i + per - 1)
-    end do
-    close(u)
-    call report('write_real8', start)
-  end subroutine
-
-  subroutine read_reals(path)
-    character(len=*), intent(in) :: path
-    integer(8) :: start, rate
-    open(newunit=u, file=path, status='old', action='read')
-    call system_clock(start, rate)
-    do i = 1, n, per
-      read(u, *) y(i:i + per - 1)
-    end do
-    close(u, status='delete')
-    call report('read_real8', start)
-  end subroutine
-
-  subroutine write_integers(path)
-    character(len=*), intent(in) :: path
-    integer(8) :: start, rate
-    open(newunit=u, file=path, status='replace', action='write')
-    call system_clock(start, rate)
-    do i = 1, n, per
-      write(u, *) k(i:i + per - 1)
-    end do
-    close(u)
-    call report('write_integer4', start)
-  end subroutine
-
-  subroutine read_integers(path)
-    character(len=*), intent(in) :: path
-    integer(8) :: start, rate
-    open(newunit=u, file=path, status='old', action='read')
-    call system_clock(start, rate)
-    do i = 1, n, per
-      read(u, *) m(i:i + per - 1)
-    end do
-    close(u, status='delete')
-    call report('read_integer4', start)
   end subroutine
 
 end program list_directed_peer

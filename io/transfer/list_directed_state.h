@@ -10,8 +10,6 @@
 
 namespace zandor {
 
-struct LUB;
-
 // The characters of a character value (and the part texts of a complex
 // value), allocated when the first such value is met and grown on demand.
 // It belongs to the statement state: a cleared state frees it.
@@ -30,7 +28,6 @@ class ValueBuffer {
   // Makes room for `size` characters; 0 or the allocator's condition.
   ConditionCode reserve(std::int32_t size);
   char* data() const { return data_; }
-  std::int32_t capacity() const { return capacity_; }
 
  private:
   char* data_ = nullptr;
@@ -42,13 +39,13 @@ enum class ValueKind : std::uint8_t {
   kNull,
   kInteger,    // a number without a decimal point or exponent letter
   kReal,       // a number with either
-  kLogical,    // text: its letter
-  kCharacter,  // text: its characters
-  kComplex,    // text: the real part, second: the imaginary part
+  kLogical,    // first: its letter
+  kCharacter,  // first: its characters
+  kComplex,    // first: the real part, second: the imaginary part
 };
 
-// The characters of a number or logical, where they are, and what kind of
-// number they make.
+// The characters of a value (in the record, or in the value buffer) and,
+// for a number, what kind of number they make.
 struct ValueText {
   const char* text = nullptr;
   std::int32_t length = 0;
@@ -64,8 +61,6 @@ struct ListValue {
 };
 
 struct ListDirectedState {
-  LUB* unit = nullptr;
-
   // Output.
   bool record_start_blank = false;  // the record still owes its leading blank
   std::int32_t room = 0;            // characters still free in the current record

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "io/transfer/formatted_context.h"
-#include "io/transfer/list_read.h"
 #include "io/transfer/list_output.h"
+#include "io/transfer/list_read.h"
 #include "io/units/lub.h"
 #include "runtime/memory.h"
 
@@ -23,9 +23,8 @@ ConditionCode list_item(LUB& lub, ItemCursor& cursor) {
   ArrayInfo array;
   if (ConditionCode failure = decode_item(cursor, item, array)) return failure;
   if (type == item_type::kGroupOpen || type == item_type::kGroupClose) return kSuccess;
-  if (lub.statement_state.reading)
-    return for_each_value(item, array, [&](const Element& value) { return list_read_element(lub, value); });
-  return for_each_value(item, array, [&](const Element& value) { return list_write_element(lub, value); });
+  if (!lub.statement_state.reading) return list_write_item(lub, item, array);
+  return for_each_value(item, array, [&](const Element& value) { return list_read_element(lub, value); });
 }
 
 ConditionCode list_finish(LUB& lub) {

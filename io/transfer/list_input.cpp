@@ -29,7 +29,8 @@ constexpr std::uint8_t kWordEnd = 1 << 7;     // a blank, NUL or , /
 
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
   std::array<std::uint8_t, 256> classes{};
-  for (char c : {' ', '\t', '\r', '\n'}) classes[static_cast<unsigned char>(c)] = kBlank | kNumberEnd | kLogicalEnd | kWordEnd;
+  for (char c : {' ', '\t', '\r', '\n'})
+    classes[static_cast<unsigned char>(c)] = kBlank | kNumberEnd | kLogicalEnd | kWordEnd;
   for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
   classes['+'] = classes['-'] = kSign;
   classes['.'] = kPoint;

@@ -137,7 +137,8 @@ ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, c
 // "(re,im)": nothing is written at the real part; at the imaginary part
 // (which follows the real part in memory) both go out, the imaginary piece
 // on the next record when it does not fit.
-[[gnu::noinline]] ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part, const ListField& field) {
+[[gnu::noinline]] ConditionCode write_complex(LUB& lub, ListDirectedState& state, const Element& part,
+                                              const ListField& field) {
   static_assert(kPartSize > 42, "the widest complex part field fits the scratch");
   if (part.part == ComplexPart::kReal) return kSuccess;
   Element real_part{part.address - part.length, part.length, part.type, ComplexPart::kReal};
@@ -223,7 +224,8 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 
 // A character value on an external unit: continued over as many records as
 // it needs.
-[[gnu::noinline]] ConditionCode write_external_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+[[gnu::noinline]] ConditionCode write_external_characters(LUB& lub, ListDirectedState& state,
+                                                          const Element& element) {
   const char* text = element.address;
   std::int32_t n = element.length;
   if (state.record_start_blank && n <= state.room) {
@@ -274,7 +276,8 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 }
 
 // A character value in an internal file: undelimited, on one record.
-[[gnu::noinline]] ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state, const Element& element) {
+[[gnu::noinline]] ConditionCode write_internal_characters(LUB& lub, ListDirectedState& state,
+                                                          const Element& element) {
   std::int32_t n = element.length;
   bool separate = standard(lub) && !(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
                   state.last_type != item_type::kCharacter;
@@ -297,7 +300,6 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
 
 ConditionCode list_write_start(LUB& lub) {
   ListDirectedState& state = lub.statement_state.list;
-  state.unit = &lub;
   if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull | ctx::kListOutput, 1)) return failure;
   if (internal_unit(lub)) {
     const StatementState& statement = lub.statement_state;
@@ -314,19 +316,22 @@ ConditionCode list_write_start(LUB& lub) {
   return kSuccess;
 }
 
-ConditionCode list_write_element(LUB& lub, const Element& element) {
+ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array) {
+  if (item.length <= 0) return kSuccess;  // no values, nothing written
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
     lub.statement_state.failure_iostat = kNoRecordIostat;
     return cond::kEndOfFileDuringRead;
   }
-  const ListField& field = list_field_of(element.type, alternative_fields(lub));
+  const ListField& field = list_field_of(item.type, alternative_fields(lub));
   if (field.code == 0) return cond::kInvalidArgument;
-  if (element.type == item_type::kCharacter)
-    return internal_unit(lub) ? write_internal_characters(lub, state, element)
-                              : write_external_characters(lub, state, element);
-  if (element.part != ComplexPart::kNone) return write_complex(lub, state, element, field);
-  return write_field(lub, state, element, field);
+  if (item.type == item_type::kCharacter) {
+    auto write = internal_unit(lub) ? write_internal_characters : write_external_characters;
+    return for_each_value(item, array, [&](const Element& value) { return write(lub, state, value); });
+  }
+  if (item_type::is_complex(item.type))
+    return for_each_value(item, array, [&](const Element& part) { return write_complex(lub, state, part, field); });
+  return for_each_value(item, array, [&](const Element& value) { return write_field(lub, state, value, field); });
 }
 
 ConditionCode list_write_finish(LUB& lub) {

@@ -7,13 +7,14 @@
 
 namespace zandor {
 
-struct Element;
+struct ArrayInfo;
+struct ItemInfo;
 struct LUB;
 
 // The statement's first record (or the pending one it continues).
 ConditionCode list_write_start(LUB& lub);
-// One value; a complex value arrives as its two parts.
-ConditionCode list_write_element(LUB& lub, const Element& element);
+// The values of one item of the I/O list.
+ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array);
 // The end of the I/O list: the last record written.
 ConditionCode list_write_finish(LUB& lub);
 

@@ -1,5 +1,6 @@
 #include "io/transfer/list_read.h"
 
+#include "convert/integer_text.h"
 #include "io/transfer/field_input.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
@@ -8,7 +9,6 @@
 #include "io/transfer/list_directed_transfer.h"
 #include "io/transfer/list_input.h"
 #include "io/units/lub.h"
-#include "convert/integer_text.h"
 
 namespace zandor {
 
@@ -143,7 +143,6 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
 }  // namespace
 
 ConditionCode list_read_start(LUB& lub) {
-  lub.statement_state.list.unit = &lub;
   if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull, 0)) return failure;
   return begin_records(lub, true);
 }

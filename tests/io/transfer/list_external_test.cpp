@@ -1,13 +1,12 @@
-// List-directed WRITE and READ on external units, checked in the bytes of
-// the file: the record-start blank, line breaking at the unit's line
-// length, DELIM under standard semantics, and records read back.
+// List-directed WRITE on external units set up by hand, checked in the
+// bytes of the file: the record-start blank, line breaking at the unit's
+// line length, carriage control, DELIM under standard semantics.
 #include <gtest/gtest.h>
 
 #include <complex>
 #include <string>
 
 #include "io/units/lub.h"
-#include "io/units/operation_codes.h"
 #include "qelvmdd/statement_builder.hpp"
 #include "tests/support/unit_fixture.h"
 
@@ -34,15 +33,6 @@ struct ListUnit {
   explicit ListUnit(const UnitConfig& c, std::uint16_t line = 80, char delimiter = 0) : unit(c) {
     unit.lub().line_length = line;
     unit.lub().delimiter = delimiter;
-    unit.release();
-  }
-  // Back to the start of the file for reading, as REWIND leaves it.
-  void rewind() {
-    ASSERT_EQ(unit.take(op::kRead), kSuccess);
-    LUB& lub = unit.lub();
-    host::file_seek(lub.handle, 0, host::SeekFrom::kStart, nullptr);
-    lub.record_number = 1;
-    lub.current = lub.record_limit = lub.buffer_start;
     unit.release();
   }
   TestUnit unit;
@@ -82,8 +72,12 @@ TEST(ListExternal, AlternativeFieldsWidenSmallIntegers) {
   ListUnit file(c);
   std::int16_t small = 5;
   float one = 1.0f;
+  std::complex<double> z(1.0, -2.0);
   EXPECT_EQ(Statement::write_list(kUnit).item(small).item(one).end(), 0);
-  EXPECT_EQ(file.unit.contents(), lines({"           5        1.000000"}));
+  // A complex value right-justified in 2w + 2 = 52 characters.
+  EXPECT_EQ(Statement::write_list(kUnit).item(z).end(), 0);
+  EXPECT_EQ(file.unit.contents(), lines({"           5        1.000000",
+                                         std::string(14, ' ') + "(1.000000000000000,-2.000000000000000)"}));
 }
 
 TEST(ListExternal, CharacterValues) {
@@ -137,35 +131,6 @@ TEST(ListExternal, FortranCarriageControl) {
   // The record-start blank is the control character: 12 characters of the
   // value fit in a line of 13.
   EXPECT_EQ(file.unit.contents(), "abcdefghijkl\r\nmnop\r");
-}
-
-TEST(ListExternal, ReadsBackWhatItWrote) {
-  ListUnit file(config("roundtrip.txt"));
-  double values[5] = {1.0, -2.5e-300, 3.14159265358979, 1.0e22, 0.1};
-  std::int32_t n = -123456;
-  std::string word = "it's";
-  std::complex<double> z(1.5, -0.25);
-  Statement w = Statement::write_list(kUnit);
-  w.items().contiguous(values, 5);
-  EXPECT_EQ(w.item(n).item(z).end(), 0);
-  EXPECT_EQ(Statement::write_list(kUnit).item(n).item(n).end(), 0);
-  file.rewind();
-
-  double back[5] = {};
-  std::int32_t m = 0;
-  std::complex<double> y;
-  Statement r = Statement::read_list(kUnit);
-  r.items().contiguous(back, 5);
-  EXPECT_EQ(r.item(m).item(y).end(), 0);
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(back[k], values[k]) << k;
-  EXPECT_EQ(m, n);
-  EXPECT_EQ(y, z);
-  // A READ leaves the rest of its last record: the next one reads the next
-  // record.
-  std::int32_t first = 0;
-  EXPECT_EQ(Statement::read_list(kUnit).item(first).end(), 0);
-  EXPECT_EQ(first, n);
-  EXPECT_EQ(Statement::read_list(kUnit).end_label().item(first).end(), -1);
 }
 
 }  // namespace

@@ -248,6 +248,9 @@ TEST(ListRead, ConversionAndTypeConditions) {
   Statement k = r.read();
   k.items().raw(25, qelvmdd::pass::kAddress, {reinterpret_cast<qelvmdd_word>(&klx)});
   EXPECT_EQ(k.end(), 61);
+  Statement none = r.read();
+  none.items().raw(62, qelvmdd::pass::kAddress, {reinterpret_cast<qelvmdd_word>(&klx)});
+  EXPECT_EQ(none.end(), 48) << "a type without a list-directed field";
 }
 
 TEST(ListRead, EndOfFile) {
