@@ -92,6 +92,10 @@ template <class T>
 void bench_write(benchmark::State& state, const std::vector<T>& values, const char* name) {
   std::string path = path_of(name);
   for (auto _ : state) {
+    // Each run writes a new file, as the peer's does.
+    state.PauseTiming();
+    unlink(path.c_str());
+    state.ResumeTiming();
     if (!connect(path, true)) {
       state.SkipWithError("cannot create the file");
       return;
