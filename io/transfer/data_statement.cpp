@@ -80,7 +80,9 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
                   ((checks & check::kDirectFortranCc) && lub.carriage_control == carriage_control::kFortran);
     if (refuse) return fail(severe(259), kMixedAccess);
   }
-  if ((checks & check::kUnformattedUnit) && (lub.attr1 & attr1::kUnformatted)) return fail(severe(257), kMixedAccess);
+  // FORM='BINARY' is an unformatted connection too.
+  bool unformatted = (lub.attr1 & attr1::kUnformatted) || (lub.attr2 & attr2::kFormBinary);
+  if ((checks & check::kUnformattedUnit) && unformatted) return fail(severe(257), kMixedAccess);
   if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(severe(256), kMixedAccess);
   if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(severe(554), severe(554));
   return true;

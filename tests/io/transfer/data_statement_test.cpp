@@ -179,12 +179,14 @@ TEST_F(DataStatementTest, ConnectionChecksGiveTheirConditions) {
   connect(33, attr1::kUnformatted | attr1::kDirect);
   connect(34, attr1::kFormatted | attr1::kSequential | attr1::kReadOnly);
   connect(35, attr1::kFormatted | attr1::kKeyed);
+  connect(39, attr1::kSequential, attr2::kFormBinary | attr2::kBinaryLayout);
   struct Case {
     Statement statement;
     std::int32_t iostat;
   };
   std::vector<Case> cases;
   cases.push_back({Statement::write_fmt(33, "(I5)").iostat(), 31});        // formatted on unformatted
+  cases.push_back({Statement::write_list(39).iostat(), 31});               // list-directed on FORM='BINARY' 
   cases.push_back({Statement::write_unformatted(34).iostat(), 47});        // READONLY comes first
   cases.push_back({Statement::read_unformatted(34).iostat(), 31});         // unformatted on formatted
   cases.push_back({Statement::read_direct(35, 1).iostat(), 31});           // keyed
