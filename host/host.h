@@ -168,6 +168,10 @@ struct FileOpenRequest {
 };
 bool file_open(const FileOpenRequest& request, Handle* handle);
 
+// The host path of a device name of the table above; false for a name that
+// is not a device.
+bool device_path(const char* name, char* path, std::size_t capacity);
+
 // What a handle is connected to (GetFileType): a regular file is a disk.
 enum class FileType { kUnknown, kDisk, kCharacter, kPipe };
 FileType file_type(Handle handle);

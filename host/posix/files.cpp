@@ -61,24 +61,6 @@ bool same_word(const char* name, const char* word) {
   return *name == '\0';
 }
 
-// The host path of a device name; false for a name that is not a device.
-bool device_path(const char* name, char* path, std::size_t capacity) {
-  auto put = [&](const char* text) { return std::snprintf(path, capacity, "%s", text) < static_cast<int>(capacity); };
-  if (same_word(name, "NUL")) return put("/dev/null");
-  if (same_word(name, "CONIN$") || same_word(name, "CONOUT$")) return put("/dev/tty");
-  if (same_word(name, "PRN")) return put("/dev/lp0");
-  for (char port = '1'; port <= '4'; ++port) {
-    char printer[] = {'L', 'P', 'T', port, '\0'};
-    char serial[] = {'C', 'O', 'M', port, '\0'};
-    if (same_word(name, printer)) return std::snprintf(path, capacity, "/dev/lp%c", port - 1) < static_cast<int>(capacity);
-    if (same_word(name, serial)) {
-      char variable[] = {'F', 'O', 'R', '_', 'C', 'O', 'M', port, '\0'};
-      if (const char* named = std::getenv(variable)) return put(named);
-      return std::snprintf(path, capacity, "/dev/ttyS%c", port - 1) < static_cast<int>(capacity);
-    }
-  }
-  return false;
-}
 
 // Share locks: one byte each, far beyond the data.
 constexpr off_t kShareLockBase = 0x7FFFFFFFFFFF0000LL;
@@ -124,6 +106,24 @@ bool regular_file(int fd) {
 }
 
 }  // namespace
+
+bool device_path(const char* name, char* path, std::size_t capacity) {
+  auto put = [&](const char* text) { return std::snprintf(path, capacity, "%s", text) < static_cast<int>(capacity); };
+  if (same_word(name, "NUL")) return put("/dev/null");
+  if (same_word(name, "CONIN$") || same_word(name, "CONOUT$")) return put("/dev/tty");
+  if (same_word(name, "PRN")) return put("/dev/lp0");
+  for (char port = '1'; port <= '4'; ++port) {
+    char printer[] = {'L', 'P', 'T', port, '\0'};
+    char serial[] = {'C', 'O', 'M', port, '\0'};
+    if (same_word(name, printer)) return std::snprintf(path, capacity, "/dev/lp%c", port - 1) < static_cast<int>(capacity);
+    if (same_word(name, serial)) {
+      char variable[] = {'F', 'O', 'R', '_', 'C', 'O', 'M', port, '\0'};
+      if (const char* named = std::getenv(variable)) return put(named);
+      return std::snprintf(path, capacity, "/dev/ttyS%c", port - 1) < static_cast<int>(capacity);
+    }
+  }
+  return false;
+}
 
 Handle standard_handle(StandardHandle which) {
   switch (which) {

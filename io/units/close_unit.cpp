@@ -32,22 +32,6 @@ bool standard_handle(host::Handle handle) {
          handle == host::standard_handle(host::StandardHandle::kError);
 }
 
-// The device a print goes to: the printer names map to the line printers.
-void print_device_path(const char* device, char* path, std::size_t size) {
-  auto same = [](const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-      if ((*a >= 'a' && *a <= 'z' ? *a - 32 : *a) != *b) return false;
-    return *a == *b;
-  };
-  if (same(device, "PRN")) {
-    std::snprintf(path, size, "/dev/lp0");
-  } else if ((device[0] == 'L' || device[0] == 'l') && (device[1] == 'P' || device[1] == 'p') &&
-             (device[2] == 'T' || device[2] == 't') && device[3] >= '1' && device[3] <= '9' && device[4] == '\0') {
-    std::snprintf(path, size, "/dev/lp%d", device[3] - '1');
-  } else {
-    std::snprintf(path, size, "%s", device);
-  }
-}
 
 // SUBMIT runs the file as a program and does not wait for it; with DELETE
 // the file goes when that program has finished.  The name travels as an
@@ -66,7 +50,9 @@ ConditionCode submit(LUB& lub) {
 ConditionCode print(LUB& lub) {
   const char* device = host::env_get(kPrintDeviceVariable);
   char path[512];
-  print_device_path(device != nullptr && device[0] != '\0' ? device : kDefaultPrintDevice, path, sizeof path);
+  // The printer names map to their devices; anything else is a path.
+  const char* name = device != nullptr && device[0] != '\0' ? device : kDefaultPrintDevice;
+  if (!host::device_path(name, path, sizeof path)) std::snprintf(path, sizeof path, "%s", name);
   const char* argv[] = {"cp", "--", lub.file_name, path, nullptr};
   int status = 0;
   bool started = host::spawn_process(argv, true, &status);
