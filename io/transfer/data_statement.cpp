@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "diagnostics/io_error.h"
-#include "diagnostics/report.h"
-#include "host/host.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/internal_file.h"
 #include "io/transfer/io_statement_block.h"
 #include "io/units/control_flags.h"
-#include "io/units/file_share.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"
 #include "io/units/unit_table.h"
@@ -24,7 +21,6 @@ constexpr ConditionCode kRecordOutOfRange = severe(25);
 constexpr ConditionCode kMixedAccess = severe(31);
 constexpr ConditionCode kInconsistentRecordType = severe(44);
 constexpr ConditionCode kWriteToReadOnly = severe(47);
-
 
 // Frees what the statement owns before the unit is released.
 void release_statement_resources(LUB& lub) {
@@ -61,7 +57,6 @@ void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   lub.statement_state = StatementState{};
   lub.statement_state.flags = flags;
 }
-
 
 // Step 4: the connection checks, in order.  Returns the message and IOSTAT
 // conditions of the first that fails.
