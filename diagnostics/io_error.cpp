@@ -79,10 +79,7 @@ void end_console_line(LUB& own) {
 // Frees what a failed connection set up and leaves the unit not connected;
 // the unit number and the statement stay.
 void undo_connection(LUB& lub) {
-  if (lub.own_formatted_context != nullptr) {
-    lub.own_formatted_context->~FormattedContext();
-    release(lub.own_formatted_context);
-  }
+  release_formatted_context(lub);
   release(lub.buffer_start);
   release(lub.file_name);
   if (lub.handle != 0 && lub.handle != host::kInvalidHandle) host::file_close(lub.handle);

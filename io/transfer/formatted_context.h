@@ -52,4 +52,13 @@ struct FormattedContext {
   bool end_of_record = false;       // a non-advancing read reached the record end
 };
 
+// Gives the unit its own formatted context when it has none (connection of
+// a FORMATTED file, an internal-file statement, or a unit connected by other
+// means at its first formatted statement).  0 or cond::kInsufficientMemory.
+ConditionCode attach_formatted_context(LUB& lub);
+
+// Frees the unit's own context (CLOSE, the end of an internal statement, an
+// undone connection).
+void release_formatted_context(LUB& lub);
+
 }  // namespace zandor

@@ -24,7 +24,6 @@ namespace {
 
 constexpr ConditionCode kInfiniteLoop = severe(60);
 constexpr ConditionCode kTooMuchData = severe(67);
-constexpr ConditionCode kEndOfRecord = severe(268);
 
 // Scratch for minimal-width fields and padded input fields.
 constexpr std::int32_t kScratchSize = 1024;
@@ -140,7 +139,7 @@ ConditionCode read_field(LUB& lub, const FieldEdit& edit, char* scratch, const c
     *length = width;
     return kSuccess;
   }
-  if (standard) return lub.statement_state.non_advancing ? kEndOfRecord : kTooMuchData;
+  if (standard) return lub.statement_state.non_advancing ? cond::kEndOfRecordDuringRead : kTooMuchData;
   return kSuccess;  // the short field as it is
 }
 
@@ -248,20 +247,9 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
   }
 }
 
-// A FORMATTED unit has its context from its connection; one made by other
-// means gets it at its first formatted statement.
-ConditionCode ensure_context(LUB& lub) {
-  if (lub.formatted_context != nullptr) return kSuccess;
-  FormattedContext* context = nullptr;
-  if (ConditionCode failure = allocate(1, &context)) return failure;
-  context = new (context) FormattedContext();
-  context->lub = &lub;
-  lub.formatted_context = lub.own_formatted_context = context;
-  return kSuccess;
-}
 
 ConditionCode formatted_start(LUB& lub, Direction direction) {
-  if (ConditionCode failure = ensure_context(lub)) return failure;
+  if (ConditionCode failure = attach_formatted_context(lub)) return failure;
   FormattedContext& context = context_of(lub);
   const StatementState& state = lub.statement_state;
   start_format(context, format_bytes(state.format), state.blanks_as_zeros);
@@ -291,7 +279,7 @@ ConditionCode formatted_finish(LUB& lub) {
     store_size(lub);
     if (result) return result;
     if (ConditionCode failure = end_input_records(lub)) return failure;
-    return context_of(lub).end_of_record && lub.statement_state.non_advancing ? kEndOfRecord : kSuccess;
+    return context_of(lub).end_of_record && lub.statement_state.non_advancing ? cond::kEndOfRecordDuringRead : kSuccess;
   }
   if (result) return result;
   return end_output_records(lub);

@@ -38,15 +38,7 @@ constexpr TransferKind kListDirectedKind = {list_start, nullptr, list_item, list
 const TransferKind& list_directed_transfer() { return kListDirectedKind; }
 
 ConditionCode prepare_list_context(LUB& lub, std::uint32_t flags, std::int32_t scale) {
-  if (lub.formatted_context == nullptr) {
-    // A unit connected without one (the context belongs to the unit and is
-    // freed with it).
-    FormattedContext* context = nullptr;
-    if (ConditionCode failure = allocate(1, &context)) return failure;
-    context = new (context) FormattedContext();
-    context->lub = &lub;
-    lub.formatted_context = lub.own_formatted_context = context;
-  }
+  if (ConditionCode failure = attach_formatted_context(lub)) return failure;
   FormattedContext& context = *lub.formatted_context;
   context.flags = flags;
   context.scale = scale;

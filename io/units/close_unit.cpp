@@ -149,11 +149,7 @@ void free_connection(LUB& lub) {
   release(lub.buffer_start);
   lub.buffer_start = lub.current = lub.held_end = lub.record_limit = lub.record_data = lub.high_water = nullptr;
   lub.buffer_allocation = 0;
-  if (lub.own_formatted_context != nullptr) {
-    lub.own_formatted_context->~FormattedContext();
-    release(lub.own_formatted_context);
-  }
-  lub.formatted_context = lub.own_formatted_context = nullptr;
+  release_formatted_context(lub);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "diagnostics/io_error.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/conversion_choice.h"
@@ -25,7 +26,6 @@ constexpr ConditionCode kCannotOverwrite = severe(10);
 constexpr ConditionCode kFileNotFound = severe(29);
 constexpr ConditionCode kOpenFailure = severe(30);
 constexpr ConditionCode kInconsistentRecordLength = severe(37);
-constexpr ConditionCode kErrorDuringWrite = severe(38);
 constexpr ConditionCode kNoSuchDevice = severe(42);
 constexpr ConditionCode kNeedsSeek = severe(120);
 constexpr ConditionCode kPermissionDenied = severe(9);
@@ -55,14 +55,6 @@ constexpr SystemErrorRule kSystemErrors[] = {
     {183, kCannotOverwrite, severe(601)}, {123, cond::kFileNameError, cond::kFileNameError},
     {161, cond::kFileNameError, cond::kFileNameError}, {206, cond::kFileNameError, cond::kFileNameError},
 };
-
-void release_formatted_context(LUB& lub) {
-  if (lub.own_formatted_context != nullptr) {
-    lub.own_formatted_context->~FormattedContext();
-    release(lub.own_formatted_context);
-  }
-  lub.formatted_context = lub.own_formatted_context = nullptr;
-}
 
 
 // The host's share mode as the Win32 share bits a USEROPEN function gets.
@@ -670,11 +662,7 @@ ConditionCode Connection::allocate_buffer() {
   if (allocation > kLargestBuffer) return cond::kInsufficientMemory;
 
   if (formatted()) {
-    FormattedContext* context = nullptr;
-    if (ConditionCode failure = allocate(1, &context, true)) return failure;
-    context = new (context) FormattedContext();
-    context->lub = &lub_;
-    lub_.formatted_context = lub_.own_formatted_context = context;
+    if (ConditionCode failure = attach_formatted_context(lub_)) return failure;
   }
   char* buffer = nullptr;
   if (ConditionCode failure = allocate(static_cast<std::size_t>(allocation), &buffer, true)) return failure;
@@ -749,7 +737,7 @@ ConditionCode Connection::run() {
   if (replace_ && disk) {
     if (!host::file_seek(lub_.handle, 0, host::SeekFrom::kStart, nullptr) || !host::file_truncate(lub_.handle)) {
       lub_.last_system_error = host::last_error();
-      return kErrorDuringWrite;
+      return cond::kErrorDuringWrite;
     }
     lub_.attr1 &= ~attr1::kCutAtNextWrite;
   }

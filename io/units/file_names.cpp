@@ -8,6 +8,7 @@
 #include "diagnostics/io_error.h"
 #include "io/units/connection.h"
 #include "io/units/operation_codes.h"
+#include "io/units/record_input.h"
 #include "io/units/unit_table.h"
 #include "runtime/command_line.h"
 #include "runtime/memory.h"
@@ -16,9 +17,6 @@ namespace zandor {
 
 namespace {
 
-constexpr ConditionCode kEndOfFileDuringRead = severe(24);
-constexpr ConditionCode kErrorDuringWrite = severe(38);
-constexpr ConditionCode kErrorDuringRead = severe(39);
 
 struct DeviceName {
   const char* name;
@@ -166,10 +164,10 @@ ConditionCode read_answer(LUB& input, ResolvedName* resolved) {
     std::size_t got = 0;
     if (!host::file_read(input.handle, &c, 1, &got)) {
       input.last_system_error = host::last_error();
-      return kErrorDuringRead;
+      return cond::kErrorDuringRead;
     }
     if (got == 0) {
-      if (!any) return kEndOfFileDuringRead;
+      if (!any) return cond::kEndOfFileDuringRead;
       break;
     }
     any = true;
@@ -190,8 +188,8 @@ ConditionCode converse(LUB& asking, LUB& output, LUB& input, ResolvedName* resol
   do {
     if (!host::file_write(output.handle, prompt, static_cast<std::size_t>(length))) {
       output.last_system_error = host::last_error();
-      raise_io_error(IoErrorKind::kNone, kErrorDuringWrite, kErrorDuringWrite, output);
-      return kErrorDuringWrite;
+      raise_io_error(IoErrorKind::kNone, cond::kErrorDuringWrite, cond::kErrorDuringWrite, output);
+      return cond::kErrorDuringWrite;
     }
     if (ConditionCode failure = read_answer(input, resolved)) return failure;
   } while (resolved->name[0] == '\0');

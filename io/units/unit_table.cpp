@@ -21,14 +21,11 @@ ConditionCode create_lub(std::int32_t unit, LUB** created) {
   lub = new (lub) LUB();
   lub->unit = unit;
   if (unit == kInternalFileUnit) {
-    FormattedContext* context = nullptr;
-    if (ConditionCode failure = allocate(1, &context)) {
+    if (ConditionCode failure = attach_formatted_context(*lub)) {
+      lub->~LUB();
       release(lub);
       return failure;
     }
-    context = new (context) FormattedContext();
-    context->lub = lub;
-    lub->formatted_context = lub->own_formatted_context = context;
   }
   *created = lub;
   return kSuccess;
@@ -113,10 +110,7 @@ void end_internal() {
   }
   unlink_statement(*head);
   release(head->work_buffer);
-  if (head->own_formatted_context != nullptr) {
-    head->own_formatted_context->~FormattedContext();
-    release(head->own_formatted_context);
-  }
+  release_formatted_context(*head);
   destroy_lub(head);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "tests/fuzz/scratch_file.h"
 #include "io/units/lub.h"
 #include "io/units/positioning.h"
 #include "runtime/memory.h"
@@ -40,23 +41,7 @@ constexpr std::uint8_t kListCarriageControl = 2;
 constexpr std::uint8_t kReclDefaulted = 4;
 }  // namespace option
 
-// One scratch file without a name, rewritten for every input.
-host::Handle scratch_file() {
-  static host::Handle handle = [] {
-    const char* directory = host::env_get("TMPDIR");
-    static int distinct;
-    std::string path = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
-                       "/zandor_previous_record_fuzz_" + std::to_string(reinterpret_cast<std::uintptr_t>(&distinct));
-    host::FileOpenRequest request;
-    request.path = path.c_str();
-    request.creation = host::FileCreation::kCreateAlways;
-    request.delete_on_close = true;
-    host::Handle opened = host::kInvalidHandle;
-    if (!host::file_open(request, &opened)) __builtin_trap();
-    return opened;
-  }();
-  return handle;
-}
+host::Handle scratch_file() { return fuzz::scratch_file("previous_record_fuzz"); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "tests/fuzz/scratch_file.h"
 #include "io/units/lub.h"
 #include "io/units/record_input.h"
 #include "runtime/memory.h"
@@ -32,23 +33,7 @@ constexpr std::uint8_t kListCarriageControl = 32;
 constexpr std::uint8_t kSkipRest = 64;
 }  // namespace option
 
-// One scratch file without a name, rewritten for every input.
-host::Handle scratch_file() {
-  static host::Handle handle = [] {
-    const char* directory = host::env_get("TMPDIR");
-    static int distinct;
-    std::string path = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
-                       "/zandor_record_input_fuzz_" + std::to_string(reinterpret_cast<std::uintptr_t>(&distinct));
-    host::FileOpenRequest request;
-    request.path = path.c_str();
-    request.creation = host::FileCreation::kCreateAlways;
-    request.delete_on_close = true;
-    host::Handle opened = host::kInvalidHandle;
-    if (!host::file_open(request, &opened)) __builtin_trap();
-    return opened;
-  }();
-  return handle;
-}
+host::Handle scratch_file() { return fuzz::scratch_file("record_input_fuzz"); }
 
 void check_inside(const LUB& lub) {
   const char* begin = lub.buffer_start;

@@ -208,3 +208,37 @@ TEST(FormattedVariableExpressions, WidthComesFromTheExpressionTable) {
 
 }  // namespace
 }  // namespace zandor
+
+namespace zandor {
+namespace {
+
+// READ (21, '(A5)', ADVANCE='NO', SIZE=N, EOR=...) of the record "ab": the
+// item is padded, SIZE= counts the two characters, and the statement ends
+// with end of record (-2); the next READ goes on with the next record.
+TEST(FormattedExternalInput, NonAdvancingReadEndsWithEndOfRecord) {
+  UnitConfig c = config("eor.txt", record_type::kStreamLf, carriage_control::kList);
+  c.attr2 = attr2::kStandardSemantics | attr2::kPadYes;
+  TestUnit unit(c);
+  unit.release();
+  std::string first = "ab", second = "next";
+  EXPECT_EQ(Statement::write_fmt(21, "(A)").item(first).end(), 0);
+  EXPECT_EQ(Statement::write_fmt(21, "(A)").item(second).end(), 0);
+  ASSERT_EQ(unit.take(op::kRead), kSuccess);
+  LUB& lub = unit.lub();
+  host::file_seek(lub.handle, 0, host::SeekFrom::kStart, nullptr);
+  lub.current = lub.record_limit = lub.buffer_start;
+  unit.release();
+
+  std::string text(5, '?');
+  std::int32_t size = -1;
+  Statement read = Statement::read_fmt(21, "(A5)").advance("NO").size(size).eor_label();
+  EXPECT_EQ(read.item(text).end(), -2);
+  EXPECT_EQ(text, "ab   ");
+  EXPECT_EQ(size, 2);
+  std::string after(4, '?');
+  EXPECT_EQ(Statement::read_fmt(21, "(A4)").item(after).end(), 0);
+  EXPECT_EQ(after, "next");
+}
+
+}  // namespace
+}  // namespace zandor
