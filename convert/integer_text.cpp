@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "convert/decimal_output.h"
 #include "convert/text_field.h"
 #include "qelvmdd/cvt_integer.h"
 
@@ -14,105 +15,15 @@ constexpr std::int32_t kIntegerFlags = cvt_flag::kSkipTabs | cvt_flag::kSkipBlan
                                        cvt_flag::kIntegerAccepted;
 constexpr std::int32_t kLargestOutputFlags = 16;
 
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-// Number of decimal digits of a value, 0 for zero: the bit length times
-// log10(2) is either the count or one less.
-std::int32_t decimal_count(std::uint64_t value) {
-  std::int32_t bits = 64 - __builtin_clzll(value | 1);
-  std::int32_t estimate = (bits * 1233) >> 12;
-  return estimate + (value >= kPowersOfTen[static_cast<std::size_t>(estimate)]);
-}
-
-// Writes the decimal digits of a non-zero value leftwards from `end`, two at a
-// time.  T is 32 bits when the value allows, for the cheaper division.
-template <class T>
-void write_decimal(T value, char* end) {
-  while (value >= 100) {
-    T rest = value / 100;
-    std::size_t pair = static_cast<std::size_t>(value - rest * 100);
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * pair], 2);
-    value = rest;
-  }
-  if (value >= 10) {
-    std::memcpy(end - 2, &kDigitPairs[2 * static_cast<std::size_t>(value)], 2);
-  } else {
-    end[-1] = static_cast<char>('0' + value);
-  }
-}
-
-// Lays out a number of `count` digits, which write_digits(end) puts leftwards
-// from `end`: zeros up to `minimum` digits, the sign (0 for none), blanks.  A
-// full field overflows unless the one thing missing is a single required zero.
-// The blanks go over the whole field first: a fill whose size depends only on
-// the width is cheaper than one that depends on the value.
-template <class WriteDigits>
-[[gnu::always_inline]] inline std::int32_t place_number(char* field, std::int32_t width,
-                                                        std::int32_t count, std::int32_t minimum,
-                                                        char sign, WriteDigits write_digits) {
-  std::int32_t digits = count > minimum ? count : minimum;
-  if (digits + (sign != 0) > width) [[unlikely]] {
-    if (count > width || sign != 0 || digits - width > 1) return overflow_field(field, width);
-    digits = width;
-  }
-  fill_blanks(field, width);
-  write_digits(field + width);
-  char* start = field + width - digits;
-  if (digits > count) fill_bytes(start, digits - count, '0');
-  if (sign != 0) start[-1] = sign;
-  return cvt_status::kSuccess;
-}
-
-// Decimal text of a magnitude, in the arithmetic of its own width.
-template <class U>
-std::int32_t decimal_to_text(U magnitude, std::int32_t width, std::int32_t minimum, char sign,
-                             char* field) {
-  return place_number(field, width, decimal_count(magnitude), minimum, sign,
-                      [magnitude](char* end) {
-                        if (magnitude != 0) write_decimal(magnitude, end);
-                      });
-}
-
-// 64-bit magnitudes that fit in 32 bits take the cheaper 32-bit division.
-std::int32_t wide_decimal_to_text(std::uint64_t magnitude, std::int32_t width,
-                                  std::int32_t minimum, char sign, char* field) {
-  if (magnitude <= UINT32_MAX) {
-    return decimal_to_text(static_cast<std::uint32_t>(magnitude), width, minimum, sign, field);
-  }
-  return decimal_to_text(magnitude, width, minimum, sign, field);
-}
-
-// Signed decimal output in the arithmetic of the value's own width.
+// Signed decimal output in the arithmetic of the value's own width, after
+// the checks of the cvt_ arguments.
 template <class S>
 std::int32_t signed_text(S value, std::int32_t width, std::int32_t minimum, std::int32_t flags,
                          char* field) {
   if (width == 0) return cvt_status::kSuccess;
   if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
   if (flags < 0 || flags > kLargestOutputFlags) return cvt_status::kInvalidFlags;
-  // The most negative value negates to its own bit pattern, which read
-  // unsigned is its magnitude.
-  auto magnitude = static_cast<std::make_unsigned_t<S>>(value);
-  char sign = 0;
-  if (value < 0) {
-    magnitude = static_cast<std::make_unsigned_t<S>>(0 - magnitude);
-    sign = '-';
-  } else if ((flags & cvt_flag::kPlusSign) && (value != 0 || minimum != 0)) {
-    sign = '+';
-  }
-  if constexpr (sizeof(S) > 4) {
-    return wide_decimal_to_text(magnitude, width, minimum, sign, field);
-  } else {
-    return decimal_to_text(magnitude, width, minimum, sign, field);
-  }
+  return decimal_output::signed_decimal(value, width, minimum, (flags & cvt_flag::kPlusSign) != 0, field);
 }
 
 // Leading blanks always, leading tabs only with kSkipTabs.
@@ -205,18 +116,18 @@ std::int32_t unsigned_to_text(std::uint64_t value, std::int32_t width, std::int3
   if (width == 0) return cvt_status::kSuccess;
   if (width < 0 || minimum < 0) return cvt_status::kInvalidSize;
   if (radix < 2 || radix > 16) return cvt_status::kInvalidRadix;
-  if (radix == 10) return wide_decimal_to_text(value, width, minimum, 0, field);
+  if (radix == 10) return decimal_output::decimal_to_text(value, width, minimum, 0, field);
   if (std::int32_t shift = bits_per_digit(radix)) {
     std::int32_t count = value == 0 ? 0 : (64 - __builtin_clzll(value) + shift - 1) / shift;
     std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
-    return place_number(field, width, count, minimum, 0, [=](char* end) {
+    return decimal_output::place_number(field, width, count, minimum, 0, [=](char* end) {
       for (std::uint64_t v = value; v != 0; v >>= shift) *--end = kDigitChars[v & mask];
     });
   }
   auto base = static_cast<std::uint64_t>(radix);
   std::int32_t count = 0;
   for (std::uint64_t v = value; v != 0; v /= base) ++count;
-  return place_number(field, width, count, minimum, 0, [=](char* end) {
+  return decimal_output::place_number(field, width, count, minimum, 0, [=](char* end) {
     for (std::uint64_t v = value; v != 0; v /= base) *--end = kDigitChars[v % base];
   });
 }

@@ -23,8 +23,13 @@ ConditionCode ensure_mutex(LockRecord& record) {
 
 }  // namespace
 
+// The owner and busy words are written only by the thread holding the
+// record, under its guard, and compared only with the reader's own id: a
+// thread always reads back its own last store, so another thread's store can
+// never look like its own.  Relaxed order suffices; the guard orders the rest.
 bool lock_held_by_caller(const LockRecord& record) {
-  return record.busy.load() != 0 && record.owner.load() == host::current_thread_id();
+  return record.busy.load(std::memory_order_relaxed) != 0 &&
+         record.owner.load(std::memory_order_relaxed) == host::current_thread_id();
 }
 
 // busy holds kBusyWithMutex when the acquire locked the mutex, so that the
@@ -47,14 +52,15 @@ ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
     }
     busy = kBusyWithMutex;
   }
-  record.owner.store(host::current_thread_id());
-  record.busy.store(busy);
+  record.owner.store(host::current_thread_id(), std::memory_order_relaxed);
+  record.busy.store(busy, std::memory_order_relaxed);
   return kSuccess;
 }
 
 void lock_release(LockRecord& record) {
-  std::uint32_t busy = record.busy.exchange(0);
-  record.owner.store(host::kNoThread);
+  std::uint32_t busy = record.busy.load(std::memory_order_relaxed);
+  record.busy.store(0, std::memory_order_relaxed);
+  record.owner.store(host::kNoThread, std::memory_order_relaxed);
   spin_release(record.guard);
   if (busy == kBusyWithMutex) host::mutex_unlock(record.mutex.load(std::memory_order_acquire));
 }

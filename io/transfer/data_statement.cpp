@@ -54,7 +54,7 @@ void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
     lub.attr2 |= ((flags & flag::kFormatted22To23) >> 22) << 14;
     set_bits(lub.attr2, attr2::kReinterpret, flags & flag::kReinterpret);
   }
-  lub.statement_state = StatementState{};
+  clear_statement_state(lub.statement_state);
   lub.statement_state.flags = flags;
 }
 

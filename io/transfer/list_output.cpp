@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "convert/integer_text.h"
+#include "convert/decimal_output.h"
 #include "diagnostics/io_error.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
@@ -100,28 +100,44 @@ inline ConditionCode conversion_result(LUB& lub, ConditionCode converted) {
 }
 
 // Integers, logicals and reals: the field, right-justified, never split.
-ConditionCode write_field(LUB& lub, ListDirectedState& state, const Element& element, const ListField& field) {
-  std::int32_t w = field.w;
-  if (w > state.room && used(lub) > 0) {
+// convert(field) writes the value's text in the field's w characters.
+template <class Convert>
+[[gnu::always_inline]] inline ConditionCode write_field(LUB& lub, ListDirectedState& state, std::int32_t w,
+                                                        std::int32_t type, Convert convert) {
+  if (w > state.room && used(lub) > 0) [[unlikely]] {
     if (ConditionCode failure = new_record(lub, state)) return failure;
   }
-  if (ConditionCode failure = make_room(lub, w)) return failure;
-  ConditionCode converted;
-  if (field.code == element::kIw && !is_unsigned_type(element.type)) {
-    // Iw.1 of a signed integer, without the general field dispatch.
-    std::int32_t status = signed_to_text(load_signed(element, element.type), w, 1, 0, lub.current);
-    converted = status == 0 ? kSuccess : cond::kOutputConversion;
-  } else {
-    FieldEdit edit = list_field_edit(field, element.type, w);
-    std::int32_t written = 0;
-    converted = output_field(lub, *lub.formatted_context, edit, element, lub.current, &written);
-  }
-  if (ConditionCode failure = conversion_result(lub, converted)) return failure;
+  if (ConditionCode failure = make_room(lub, w)) [[unlikely]] return failure;
+  if (ConditionCode failure = conversion_result(lub, convert(lub.current))) return failure;
   advance(lub, w);
   state.room = at_least_zero(state.room - w);
-  state.last_type = element.type;
+  state.last_type = type;
   state.record_start_blank = false;
   return kSuccess;
+}
+
+// Iw.1 of a signed integer, without the general field dispatch.
+ConditionCode write_integers(LUB& lub, ListDirectedState& state, const ItemInfo& item, const ArrayInfo& array,
+                             std::int32_t w) {
+  return for_each_value(item, array, [&](const Element& value) {
+    return write_field(lub, state, w, item.type, [&](char* field) {
+      std::int64_t number = load_signed(value, item.type);
+      bool fits = decimal_output::signed_decimal(number, w, 1, false, field) == 0;
+      return fits ? kSuccess : cond::kOutputConversion;
+    });
+  });
+}
+
+// Any other field through the output field conversions.
+ConditionCode write_fields(LUB& lub, ListDirectedState& state, const ItemInfo& item, const ArrayInfo& array,
+                           const ListField& field) {
+  return for_each_value(item, array, [&](const Element& value) {
+    return write_field(lub, state, field.w, item.type, [&](char* text) {
+      FieldEdit edit = list_field_edit(field, value.type, field.w);
+      std::int32_t written = 0;
+      return output_field(lub, *lub.formatted_context, edit, value, text, &written);
+    });
+  });
 }
 
 // One part of a complex value as text without leading blanks.
@@ -331,7 +347,8 @@ ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& a
   }
   if (item_type::is_complex(item.type))
     return for_each_value(item, array, [&](const Element& part) { return write_complex(lub, state, part, field); });
-  return for_each_value(item, array, [&](const Element& value) { return write_field(lub, state, value, field); });
+  if (field.code == element::kIw && !is_unsigned_type(item.type)) return write_integers(lub, state, item, array, field.w);
+  return write_fields(lub, state, item, array, field);
 }
 
 ConditionCode list_write_finish(LUB& lub) {

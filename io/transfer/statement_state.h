@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "diagnostics/condition_code.h"
 #include "io/transfer/list_directed_state.h"
@@ -39,5 +41,14 @@ struct StatementState {
 
   ListDirectedState list;
 };
+
+// Gives a unit a fresh statement state.  Default-initialization runs only the
+// member initializers; assigning a value-initialized state would first zero
+// the whole object in one long string store, which costs more than the
+// statement's own work on a short I/O list.
+inline void clear_statement_state(StatementState& state) {
+  std::destroy_at(&state);
+  ::new (static_cast<void*>(&state)) StatementState;
+}
 
 }  // namespace zandor
