@@ -102,10 +102,14 @@ template <class WriteDigits>
     digits = width;
   }
   fill_blanks(field, width);
+  if (digits == 0) return cvt_status::kSuccess;  // Iw.0 of zero: all blanks
   write_digits(field + width);
   char* start = field + width - digits;
   if (digits > count) fill_bytes(start, digits - count, '0');
-  if (sign != 0) start[-1] = sign;
+  // Without a sign the first digit is stored again, so that a sign that
+  // varies from value to value costs no mispredicted branch.
+  char* sign_at = sign != 0 ? start - 1 : start;
+  *sign_at = sign != 0 ? sign : *start;
   return cvt_status::kSuccess;
 }
 
