@@ -53,6 +53,23 @@ inline std::uint64_t eight_digits(std::uint32_t n) {
   return (tens | ((quarters - tens * 10) << 8)) + kAsciiZeros;
 }
 
+// Iw of a value below 10^8 in magnitude into a field of at least ten
+// characters: blanks, the digit word and the sign in three stores, without a
+// branch on the value.  False (nothing written) for a longer value.
+inline bool short_decimal_field(std::int64_t value, std::int32_t width, char* field) {
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  if (magnitude >= kTenToEight) return false;
+  std::uint64_t word = eight_digits(static_cast<std::uint32_t>(magnitude));
+  // Leading zero digits, at most seven: the last digit always shows.
+  std::int32_t lead = __builtin_ctzll((word - kAsciiZeros) | (std::uint64_t{1} << 56)) >> 3;
+  std::uint64_t lead_mask = (std::uint64_t{1} << (8 * lead)) - 1;
+  word = (word & ~lead_mask) | (kAsciiBlanks & lead_mask);
+  std::memcpy(field, &kAsciiBlanks, 8);
+  std::memcpy(field + width - 8, &word, 8);
+  field[width - 9 + lead] = value < 0 ? '-' : ' ';
+  return true;
+}
+
 // Writes the `count` (1 to 20) decimal digits of `value` leftwards from
 // `end`.  Whole words of eight digits go out with one store each; the word of
 // a leading group shorter than eight is used when the eight bytes before

@@ -116,15 +116,34 @@ template <class Convert>
   return kSuccess;
 }
 
-// Iw.1 of a signed integer, without the general field dispatch.
+// Iw.1 of a signed integer through the general layout, on a new record or
+// a grown one when the room requires.
+[[gnu::noinline]] ConditionCode write_integer(LUB& lub, ListDirectedState& state, std::int32_t w, std::int32_t type,
+                                              std::int64_t number) {
+  return write_field(lub, state, w, type, [&](char* text) {
+    bool fits = decimal_output::signed_decimal(number, w, 1, false, text) == 0;
+    return fits ? kSuccess : cond::kOutputConversion;
+  });
+}
+
+// Signed integers, without the general field dispatch.  A value that fits
+// the room left, in a field of ten or more, takes the short path inline.
 ConditionCode write_integers(LUB& lub, ListDirectedState& state, const ItemInfo& item, const ArrayInfo& array,
                              std::int32_t w) {
-  return for_each_value(item, array, [&](const Element& value) {
-    return write_field(lub, state, w, item.type, [&](char* field) {
-      std::int64_t number = load_signed(value, item.type);
-      bool fits = decimal_output::signed_decimal(number, w, 1, false, field) == 0;
-      return fits ? kSuccess : cond::kOutputConversion;
-    });
+  std::int32_t type = item.type;
+  bool wide = w >= 10;
+  return for_each_element(item, array, [&](char* address, std::int32_t length) {
+    std::int64_t number = load_signed(Element{address, length, type, ComplexPart::kNone}, type);
+    char* field = lub.current;
+    if (wide && w <= state.room && w <= lub.record_limit - field &&
+        decimal_output::short_decimal_field(number, w, field)) [[likely]] {
+      advance(lub, w);
+      state.room -= w;
+      state.last_type = type;
+      state.record_start_blank = false;
+      return kSuccess;
+    }
+    return write_integer(lub, state, w, type, number);
   });
 }
 

@@ -64,6 +64,34 @@ TEST(ListWrite, IntegerAndLogicalFields) {
   EXPECT_EQ(file.trimmed(0), " T F");
 }
 
+// Values at the edges of the eight-digit short path and beyond it, and an
+// array whose fields fill a record to its last column.
+TEST(ListWrite, IntegerFieldsAtDigitCountEdges) {
+  struct Case {
+    int32_t value;
+    const char* field;
+  };
+  const Case cases[] = {
+      {0, "           0"},          {-1, "          -1"},         {9, "           9"},
+      {-10, "         -10"},        {99999999, "    99999999"},   {-99999999, "   -99999999"},
+      {100000000, "   100000000"},  {-100000000, "  -100000000"}, {INT32_MAX, "  2147483647"},
+      {INT32_MIN, " -2147483648"},  {1234567, "     1234567"},   {-7654321, "    -7654321"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(write_one(c.value), padded(c.field)) << c.value;
+  EXPECT_EQ(write_one(int64_t{99999999}), padded("              99999999"));
+  EXPECT_EQ(write_one(int64_t{-100000000000}), padded("         -100000000000"));
+
+  // Two fields of 12 exactly fill a 24-character record; the third starts
+  // the next one.
+  File file(24, 2);
+  int32_t values[3] = {-12345678, 7, 0};
+  Statement s = file.write();
+  s.items().contiguous(values, 3);
+  EXPECT_EQ(s.end(), 0);
+  EXPECT_EQ(file.record(0), "   -12345678           7");
+  EXPECT_EQ(file.record(1), "           0            ");
+}
+
 TEST(ListWrite, RealFields) {
   File file(60, 1);
   float one = 1.0f, zero = 0.0f;
