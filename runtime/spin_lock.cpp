@@ -25,8 +25,7 @@ ConditionCode spin_acquire(SpinLock& lock) {
   return cond::kContention;
 }
 
-void run_once(OnceGate& gate, void (*routine)()) {
-  if (gate.done.load(std::memory_order_acquire) != 0) return;
+void run_gate(OnceGate& gate, void (*routine)()) {
   if (spin_acquire(gate.lock) != kSuccess) runtime::end_process(cond::kContention);
   if (gate.done.load(std::memory_order_relaxed) == 0) {
     SignalSaveArea saved;

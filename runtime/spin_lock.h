@@ -36,6 +36,10 @@ struct OnceGate {
 
 // Runs `routine` unless the gate has already run it.  A gate whose lock
 // cannot be obtained ends the process with exit status cond::kContention.
-void run_once(OnceGate& gate, void (*routine)());
+// The gate is passed on every statement, so its test is inline.
+void run_gate(OnceGate& gate, void (*routine)());
+inline void run_once(OnceGate& gate, void (*routine)()) {
+  if (gate.done.load(std::memory_order_acquire) == 0) [[unlikely]] run_gate(gate, routine);
+}
 
 }  // namespace zandor
