@@ -7,7 +7,6 @@
 
 #include "convert/product_128.h"
 #include "convert/real_input_powers.h"
-#include "convert/text_field.h"
 
 namespace zandor {
 
@@ -276,27 +275,38 @@ constexpr std::uint64_t kPowersOfTen[kFastDigits + 1] = {
 // floor(k log2 5) over the range of the table.
 constexpr std::int32_t floor_log2_of_five_power(std::int32_t k) { return ((217706 * k) >> 16) - k; }
 
-// The n low decimal digits of `value`, ending at `end`, two per step.
-void put_digits(std::uint32_t value, std::int32_t n, char* end) {
-  for (; n >= 2; n -= 2) {
-    std::uint32_t rest = value / 100;
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * (value - rest * 100)], 2);
-    value = rest;
-  }
-  if (n == 1) end[-1] = static_cast<char>('0' + value);
+static_assert(std::endian::native == std::endian::little, "eight digits are stored as one word");
+
+// The eight decimal digits of value (below 10^8), with leading zeros, at
+// text.  The digits are split within one 64-bit word: two lanes of four
+// digits, four of two, eight of one, the first digit in the lowest byte.
+void put_eight_digits(std::uint32_t value, char* text) {
+  std::uint64_t high = value / 10000;
+  std::uint64_t word = high | ((value - high * 10000) << 32);
+  std::uint64_t hundreds = ((word * 10486) >> 20) & 0x0000007F0000007FULL;  // lane / 100 below 10^4
+  word = hundreds | ((word - hundreds * 100) << 16);
+  std::uint64_t tens = ((word * 103) >> 10) & 0x000F000F000F000FULL;  // lane / 10 below 100
+  word = tens | ((word - tens * 10) << 8);
+  word |= 0x3030303030303030ULL;  // '0' in every byte
+  std::memcpy(text, &word, 8);
 }
 
-// The `count` digits of value (below 10^count) at text, in 32-bit pieces.
-void write_digits(std::uint64_t value, std::int32_t count, char* text) {
+// The `count` digits of value (below 10^count) so that they end at
+// text + kDigitsEnd; returns where they start.
+constexpr std::int32_t kDigitsEnd = 24;
+static_assert(kDigitsEnd >= kFastDigits && kDigitsEnd + DecimalDigits::kReadAhead <= sizeof DecimalDigits::text);
+std::int32_t write_digits(std::uint64_t value, std::int32_t count, char* text) {
   constexpr std::uint32_t kPiece = 100000000;  // eight digits
-  if (count > 8) {
-    std::uint64_t high = value / kPiece;
-    put_digits(static_cast<std::uint32_t>(value - high * kPiece), 8, text + count);
-    count -= 8;
-    value = high;  // below 10^9
+  if (count <= 8) {
+    put_eight_digits(static_cast<std::uint32_t>(value), text + 16);
+  } else {
+    std::uint64_t high = value / kPiece;  // below 10^9
+    put_eight_digits(static_cast<std::uint32_t>(value - high * kPiece), text + 16);
+    std::uint32_t top = static_cast<std::uint32_t>(high) / kPiece;
+    put_eight_digits(static_cast<std::uint32_t>(high) - top * kPiece, text + 8);
+    text[7] = static_cast<char>('0' + top);
   }
-  put_digits(static_cast<std::uint32_t>(value), count, text + count);
+  return kDigitsEnd - count;
 }
 
 // `count` (1 to kFastDigits) digits of the positive finite double with these
@@ -333,14 +343,13 @@ bool fast_significant(std::uint64_t bits, std::int32_t exponent, std::int32_t co
     up = excess >= 0;
   }
   integer += up ? 1 : 0;
-  out->first = 0;
   out->count = count;
   out->exponent = exponent;
   if (integer == kPowersOfTen[count]) {  // rounded up to the next power of ten
     integer = kPowersOfTen[count - 1];
     ++out->exponent;
   }
-  write_digits(integer, count, out->text);
+  out->first = write_digits(integer, count, out->text);
   return true;
 }
 
