@@ -1,5 +1,6 @@
 #include "convert/decimal_digits.h"
 
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <charconv>
@@ -251,26 +252,15 @@ std::int32_t exponent_of_bits(std::uint64_t bits) {
 constexpr std::int32_t kFastDigits = 17;
 constexpr std::int32_t kLastExactPower = 55;  // 5^55 < 2^128
 
-constexpr std::uint64_t kPowersOfTen[kFastDigits + 1] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-};
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kFastDigits + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 // floor(k log2 5) over the range of the table.
 constexpr std::int32_t floor_log2_of_five_power(std::int32_t k) { return ((217706 * k) >> 16) - k; }
@@ -312,6 +302,7 @@ std::int32_t write_digits(std::uint64_t value, std::int32_t count, char* text) {
 // `count` (1 to kFastDigits) digits of the positive finite double with these
 // bits and decimal exponent N; false when the fast path cannot decide.
 bool fast_significant(std::uint64_t bits, std::int32_t exponent, std::int32_t count, DecimalDigits* out) {
+  // N <= 309 keeps k above the smallest power of the table.
   std::int32_t k = count - exponent;
   if (k > real_input::kLargestPowerOfFive) return false;  // below about 10^-291
   std::int32_t field = static_cast<std::int32_t>(bits >> 52);
@@ -363,7 +354,7 @@ bool is_subnormal(const Real& value) {
 }
 
 // `count` (1 to kMaxSignificant) significant digits of a finite non-zero
-// value, by the library's correctly rounded conversion.
+// value, by the C++ library's correctly rounded conversion.
 template <class Real>
 void exact_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
   // "d.ddde+XX": correctly rounded half to even, without locale.  A

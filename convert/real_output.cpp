@@ -292,14 +292,13 @@ std::int32_t layout_f(const Job& job, const Real& value, std::int64_t d, std::in
       digits = finer;
       status = digit_status::kOk;
     } else {
-      Real scaled;
-      const Real* source = &value;  // by address: no floating-point load of the value
-      if (k != 0) {
+      if (k == 0) {
+        status = fixed_digits(value, job.exponent, bounded(d), bounded(room), &generated);
+      } else {
+        Real scaled;  // passed by address: no floating-point load of it
         scale_by_power_of_ten(value, k, &scaled);
-        source = &scaled;
+        status = generate_fixed(scaled, bounded(d), bounded(room), &generated);
       }
-      status = k != 0 ? generate_fixed(*source, bounded(d), bounded(room), &generated)
-                      : fixed_digits(value, job.exponent, bounded(d), bounded(room), &generated);
       // An infinity here is a finite value scaled past the format's range.
       if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
       digits = &generated;  // "0" for a value that rounds to zero
