@@ -50,6 +50,17 @@ const std::vector<double>& general_doubles() {
   return values;
 }
 
+// The values of the list-directed benchmark: mostly the F branch of G24.15E3.
+const std::vector<double>& list_doubles() {
+  static const std::vector<double> values = [] {
+    std::vector<double> out(kValues);
+    for (std::size_t i = 1; i <= kValues; ++i)
+      out[i - 1] = (static_cast<double>(i) / 7.0) * std::pow(10.0, static_cast<double>(i % 11) - 5);
+    return out;
+  }();
+  return values;
+}
+
 void edit_all(benchmark::State& state, const std::vector<double>& values, zandor::RealEdit edit) {
   char field[64];
   for (auto _ : state) {
@@ -86,6 +97,11 @@ void BM_F15_6(benchmark::State& s) { edit_all(s, fixed_doubles(), RealEdit{15, 0
 void BM_F15_6_to_chars(benchmark::State& s) { to_chars_all(s, fixed_doubles(), std::chars_format::fixed, 6); }
 void BM_G25_17(benchmark::State& s) { edit_all(s, general_doubles(), RealEdit{25, 0, 17, 25, 0, flags::kZeroFixed, 0}); }
 void BM_G25_17_to_chars(benchmark::State& s) { to_chars_all(s, general_doubles(), std::chars_format::general, 17); }
+// List-directed REAL(8): G24.15E3 with scale factor 1.
+void BM_G24_15E3_list(benchmark::State& s) {
+  edit_all(s, list_doubles(), RealEdit{24, 1, 15, 24, 3, flags::kExplicitExponent, 0});
+}
+void BM_G24_15E3_list_to_chars(benchmark::State& s) { to_chars_all(s, list_doubles(), std::chars_format::general, 15); }
 
 #define RATIO_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)
 RATIO_BENCHMARK(BM_E24_16);
@@ -96,6 +112,8 @@ RATIO_BENCHMARK(BM_F15_6);
 RATIO_BENCHMARK(BM_F15_6_to_chars);
 RATIO_BENCHMARK(BM_G25_17);
 RATIO_BENCHMARK(BM_G25_17_to_chars);
+RATIO_BENCHMARK(BM_G24_15E3_list);
+RATIO_BENCHMARK(BM_G24_15E3_list_to_chars);
 
 // Keeps each benchmark's fastest repetition so that main can print the
 // ratios; the fastest is the one least disturbed by other work on the machine.

@@ -1,9 +1,13 @@
 #include "convert/decimal_digits.h"
 
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <charconv>
 #include <cstring>
+
+#include "convert/product_128.h"
+#include "convert/real_input_powers.h"
 
 namespace zandor {
 
@@ -203,15 +207,161 @@ void set_zero(DecimalDigits* out) {
   out->exponent = 0;
 }
 
-// `count` (1 to kMaxSignificant) significant digits of a finite non-zero
-// value whose sign class is set.
+// The bits of |x| as a double, converted without floating-point operations.
+std::uint64_t double_magnitude_bits(const double& value) {
+  return std::bit_cast<std::uint64_t>(value) & ~(std::uint64_t{1} << 63);
+}
+std::uint64_t double_magnitude_bits(const float& value) {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
+  std::uint64_t exponent = bits >> 23;
+  std::uint64_t fraction = bits & 0x7FFFFFU;
+  if (bits == 0) return 0;
+  if (exponent == 0) {  // subnormal: 0.f x 2^-126 is normal as a double
+    int top = 31 - std::countl_zero(static_cast<std::uint32_t>(fraction));
+    return (static_cast<std::uint64_t>(top - 149 + 1023) << 52) |
+           ((fraction << (52 - top)) & ((std::uint64_t{1} << 52) - 1));
+  }
+  return ((exponent - 127 + 1023) << 52) | (fraction << 29);
+}
+
+// N of the positive finite double with these bits.
+std::int32_t exponent_of_bits(std::uint64_t bits) {
+  std::int32_t field = static_cast<std::int32_t>(bits >> 52);
+  // b: the binary exponent, 2^b <= |x| < 2^(b+1).
+  std::int32_t b = field != 0 ? field - 1023 : (63 - std::countl_zero(bits)) - 1074;
+  // floor(b log10 2) for |b| < 1650; 10^L is then the only power of ten that
+  // can lie in the binade.
+  std::int32_t lower = ((b * 78913) >> 18) + 1;
+  return lower + (bits >= kPowerCeilings[lower - kFirstPower] ? 1 : 0);
+}
+
+// ---- Fast path: one multiplication by a 128-bit power of five ---------------
+//
+// |x| = m 2^e with m normalised to 64 bits.  With N the decimal exponent,
+// x 10^(count-N) lies in [10^(count-1), 10^count): its integer part is the
+// digits, and its fraction decides the rounding.  The table gives 5^k as
+// P 2^(floor(k log2 5) - 127) with |P - exact| < 1, so the 192-bit product
+// m P is within m < 2^64 of the exact one: less than one unit of its middle
+// word.  The fraction read from the top two words is then off by less than
+// two units, which decides every rounding except those within two units of
+// a half; those go to the exact path.  For 0 <= k <= 55 the entry is 5^k
+// itself and the product is exact, ties included.
+
+// Digits the fast path produces at most: 10^17 < 2^57 leaves at least six
+// fraction bits in the top word.
+constexpr std::int32_t kFastDigits = 17;
+constexpr std::int32_t kLastExactPower = 55;  // 5^55 < 2^128
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kFastDigits + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// floor(k log2 5) over the range of the table.
+constexpr std::int32_t floor_log2_of_five_power(std::int32_t k) { return ((217706 * k) >> 16) - k; }
+
+static_assert(std::endian::native == std::endian::little, "eight digits are stored as one word");
+
+// The eight decimal digits of value (below 10^8), with leading zeros, at
+// text.  The digits are split within one 64-bit word: two lanes of four
+// digits, four of two, eight of one, the first digit in the lowest byte.
+void put_eight_digits(std::uint32_t value, char* text) {
+  std::uint64_t high = value / 10000;
+  std::uint64_t word = high | ((value - high * 10000) << 32);
+  std::uint64_t hundreds = ((word * 10486) >> 20) & 0x0000007F0000007FULL;  // lane / 100 below 10^4
+  word = hundreds | ((word - hundreds * 100) << 16);
+  std::uint64_t tens = ((word * 103) >> 10) & 0x000F000F000F000FULL;  // lane / 10 below 100
+  word = tens | ((word - tens * 10) << 8);
+  word |= 0x3030303030303030ULL;  // '0' in every byte
+  std::memcpy(text, &word, 8);
+}
+
+// The `count` digits of value (below 10^count) so that they end at
+// text + kDigitsEnd; returns where they start.
+constexpr std::int32_t kDigitsEnd = 24;
+static_assert(kDigitsEnd >= kFastDigits && kDigitsEnd + DecimalDigits::kReadAhead <= sizeof DecimalDigits::text);
+std::int32_t write_digits(std::uint64_t value, std::int32_t count, char* text) {
+  constexpr std::uint32_t kPiece = 100000000;  // eight digits
+  if (count <= 8) {
+    put_eight_digits(static_cast<std::uint32_t>(value), text + 16);
+  } else {
+    std::uint64_t high = value / kPiece;  // below 10^9
+    put_eight_digits(static_cast<std::uint32_t>(value - high * kPiece), text + 16);
+    std::uint32_t top = static_cast<std::uint32_t>(high) / kPiece;
+    put_eight_digits(static_cast<std::uint32_t>(high) - top * kPiece, text + 8);
+    text[7] = static_cast<char>('0' + top);
+  }
+  return kDigitsEnd - count;
+}
+
+// `count` (1 to kFastDigits) digits of the positive finite double with these
+// bits and decimal exponent N; false when the fast path cannot decide.
+bool fast_significant(std::uint64_t bits, std::int32_t exponent, std::int32_t count, DecimalDigits* out) {
+  // N <= 309 keeps k above the smallest power of the table.
+  std::int32_t k = count - exponent;
+  if (k > real_input::kLargestPowerOfFive) return false;  // below about 10^-291
+  std::int32_t field = static_cast<std::int32_t>(bits >> 52);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  if (field != 0) m |= std::uint64_t{1} << 52;
+  int zeros = std::countl_zero(m);
+  m <<= zeros;
+  std::int32_t e = (field != 0 ? field : 1) - 1075 - zeros;
+
+  const real_input::Power128& power = real_input::power_of_five(k);
+  Product128 upper = multiply_64x64(m, power.high);
+  Product128 lower = multiply_64x64(m, power.low);
+  std::uint64_t middle = upper.low + lower.high;
+  std::uint64_t top = upper.high + (middle < upper.low ? 1 : 0);
+  // x 10^k = (top, middle, lower.low) / 2^(128 + below): `below` fraction
+  // bits in the top word.
+  std::int32_t below = -e - k - floor_log2_of_five_power(k) - 1;
+  if (below < 1 || below > 63) return false;  // not reached: keeps the shifts defined
+  std::uint64_t integer = top >> below;
+  std::uint64_t half = std::uint64_t{1} << (below - 1);
+  // The fraction less a half: `excess` (signed) and then `middle` below it.
+  auto excess = static_cast<std::int64_t>((top & ((half << 1) - 1)) - half);
+  bool up;
+  if (k >= 0 && k <= kLastExactPower) {
+    bool rest = (middle | lower.low) != 0;
+    up = excess > 0 || (excess == 0 && (rest || (integer & 1) != 0));  // a tie goes to the even digit
+  } else {
+    if ((excess == 0 && middle <= 2) || (excess == -1 && middle >= ~std::uint64_t{0} - 1)) return false;
+    up = excess >= 0;
+  }
+  integer += up ? 1 : 0;
+  out->count = count;
+  out->exponent = exponent;
+  if (integer == kPowersOfTen[count]) {  // rounded up to the next power of ten
+    integer = kPowersOfTen[count - 1];
+    ++out->exponent;
+  }
+  out->first = write_digits(integer, count, out->text);
+  return true;
+}
+
+// ---- Exact path --------------------------------------------------------------
+
 template <class Real>
-void round_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
-  // "d.ddde+XX": the library's digits, correctly rounded half to even,
-  // without locale.  A subnormal operand must not trap on a processor whose
-  // denormal-operand exception is unmasked.
+bool is_subnormal(const Real& value) {
+  using Format = IeeeFormat<Real>;
+  auto bits = std::bit_cast<typename Format::Bits>(value);
+  return ((bits >> Format::kFractionBits) & Format::kExponentMask) == 0;
+}
+
+// `count` (1 to kMaxSignificant) significant digits of a finite non-zero
+// value, by the C++ library's correctly rounded conversion.
+template <class Real>
+void exact_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
+  // "d.ddde+XX": correctly rounded half to even, without locale.  A
+  // subnormal operand must not trap on a processor whose denormal-operand
+  // exception is unmasked.
   char* text = out->text;
-  bool subnormal = out->sign_class == sign_class::kSubnormal || out->sign_class == -sign_class::kSubnormal;
+  bool subnormal = is_subnormal(value);
   std::fenv_t saved;
   if (subnormal) std::feholdexcept(&saved);
   std::to_chars_result result =
@@ -233,35 +383,11 @@ void round_significant(const Real& value, std::int32_t count, DecimalDigits* out
   out->exponent = (letter[1] == '-' ? -exponent : exponent) + 1;
 }
 
-// The bits of |x| as a double, converted without floating-point operations.
-std::uint64_t double_magnitude_bits(const double& value) {
-  return std::bit_cast<std::uint64_t>(value) & ~(std::uint64_t{1} << 63);
-}
-std::uint64_t double_magnitude_bits(const float& value) {
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFU;
-  std::uint64_t exponent = bits >> 23;
-  std::uint64_t fraction = bits & 0x7FFFFFU;
-  if (bits == 0) return 0;
-  if (exponent == 0) {  // subnormal: 0.f x 2^-126 is normal as a double
-    int top = 31 - std::countl_zero(static_cast<std::uint32_t>(fraction));
-    return (static_cast<std::uint64_t>(top - 149 + 1023) << 52) |
-           ((fraction << (52 - top)) & ((std::uint64_t{1} << 52) - 1));
-  }
-  return ((exponent - 127 + 1023) << 52) | (fraction << 29);
-}
-
 }  // namespace
 
 template <class Real>
 std::int32_t decimal_exponent(const Real& value) {
-  std::uint64_t bits = double_magnitude_bits(value);
-  std::int32_t field = static_cast<std::int32_t>(bits >> 52);
-  // b: the binary exponent, 2^b <= |x| < 2^(b+1).
-  std::int32_t b = field != 0 ? field - 1023 : (63 - std::countl_zero(bits)) - 1074;
-  // floor(b log10 2) for |b| < 1650; 10^L is then the only power of ten that
-  // can lie in the binade.
-  std::int32_t lower = ((b * 78913) >> 18) + 1;
-  return lower + (bits >= kPowerCeilings[lower - kFirstPower] ? 1 : 0);
+  return exponent_of_bits(double_magnitude_bits(value));
 }
 
 template <class Real>
@@ -295,29 +421,23 @@ std::int32_t classify_real(const Real& value, DecimalDigits* out) {
 }
 
 template <class Real>
-std::int32_t generate_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
-  std::int32_t status = classify_real(value, out);
-  if (status != digit_status::kOk) return status;
-  if (count < 1) return digit_status::kInvalidCount;
-  round_significant(value, count < DecimalDigits::kMaxSignificant ? count : DecimalDigits::kMaxSignificant, out);
-  return digit_status::kOk;
+void significant_digits(const Real& value, std::int32_t exponent, std::int32_t count, DecimalDigits* out) {
+  if (count <= kFastDigits && fast_significant(double_magnitude_bits(value), exponent, count, out)) return;
+  exact_significant(value, count < DecimalDigits::kMaxSignificant ? count : DecimalDigits::kMaxSignificant, out);
 }
 
 template <class Real>
-std::int32_t generate_fixed(const Real& value, std::int32_t places, std::int32_t max_integer_digits,
-                            DecimalDigits* out) {
-  std::int32_t status = classify_real(value, out);
-  if (status != digit_status::kOk) return status;
+std::int32_t fixed_digits(const Real& value, std::int32_t exponent, std::int32_t places,
+                          std::int32_t max_integer_digits, DecimalDigits* out) {
   if (places < 0) return digit_status::kInvalidCount;
-  std::int32_t exponent = decimal_exponent(value);
   // Rounding only raises N, so a value already too long stays too long.
   if (exponent > max_integer_digits) return digit_status::kInvalidCount;
   std::int64_t significant = std::int64_t{exponent} + places;
   if (significant >= 1) {
-    round_significant(value,
-                      significant < DecimalDigits::kMaxSignificant ? static_cast<std::int32_t>(significant)
-                                                                   : DecimalDigits::kMaxSignificant,
-                      out);
+    significant_digits(value, exponent,
+                       significant < DecimalDigits::kMaxSignificant ? static_cast<std::int32_t>(significant)
+                                                                    : DecimalDigits::kMaxSignificant,
+                       out);
     return digit_status::kOk;
   }
   if (significant == 0) {
@@ -337,6 +457,23 @@ std::int32_t generate_fixed(const Real& value, std::int32_t places, std::int32_t
   }
   set_zero(out);
   return digit_status::kZero;
+}
+
+template <class Real>
+std::int32_t generate_significant(const Real& value, std::int32_t count, DecimalDigits* out) {
+  std::int32_t status = classify_real(value, out);
+  if (status != digit_status::kOk) return status;
+  if (count < 1) return digit_status::kInvalidCount;
+  significant_digits(value, decimal_exponent(value), count, out);
+  return digit_status::kOk;
+}
+
+template <class Real>
+std::int32_t generate_fixed(const Real& value, std::int32_t places, std::int32_t max_integer_digits,
+                            DecimalDigits* out) {
+  std::int32_t status = classify_real(value, out);
+  if (status != digit_status::kOk) return status;
+  return fixed_digits(value, decimal_exponent(value), places, max_integer_digits, out);
 }
 
 bool round_again(DecimalDigits* digits, std::int64_t keep) {
@@ -366,6 +503,10 @@ template std::int32_t decimal_exponent(const float&);
 template std::int32_t decimal_exponent(const double&);
 template std::int32_t classify_real(const float&, DecimalDigits*);
 template std::int32_t classify_real(const double&, DecimalDigits*);
+template void significant_digits(const float&, std::int32_t, std::int32_t, DecimalDigits*);
+template void significant_digits(const double&, std::int32_t, std::int32_t, DecimalDigits*);
+template std::int32_t fixed_digits(const float&, std::int32_t, std::int32_t, std::int32_t, DecimalDigits*);
+template std::int32_t fixed_digits(const double&, std::int32_t, std::int32_t, std::int32_t, DecimalDigits*);
 template std::int32_t generate_significant(const float&, std::int32_t, DecimalDigits*);
 template std::int32_t generate_significant(const double&, std::int32_t, DecimalDigits*);
 template std::int32_t generate_fixed(const float&, std::int32_t, std::int32_t, DecimalDigits*);

@@ -60,6 +60,15 @@ template <class Real>
 std::int32_t generate_fixed(const Real& value, std::int32_t places, std::int32_t max_integer_digits,
                             DecimalDigits* out);
 
+// The same for a finite non-zero value whose decimal exponent N
+// (decimal_exponent) the caller already holds: nothing is classified and
+// out->sign_class is left as it is.  count is at least 1.
+template <class Real>
+void significant_digits(const Real& value, std::int32_t exponent, std::int32_t count, DecimalDigits* out);
+template <class Real>
+std::int32_t fixed_digits(const Real& value, std::int32_t exponent, std::int32_t places,
+                          std::int32_t max_integer_digits, DecimalDigits* out);
+
 // Rounds digits already rounded at a later position again, to `keep`
 // digits.  False, with the digits unchanged, when that cannot be done without
 // the value: when keep < 1, or the digits dropped are exactly a half (the

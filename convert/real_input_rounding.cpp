@@ -10,32 +10,12 @@
 
 #include <bit>
 
+#include "convert/product_128.h"
 #include "convert/real_input_powers.h"
 
 namespace zandor::real_input {
 
 namespace {
-
-struct Product {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-Product multiply(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-  __extension__ using Wide = unsigned __int128;
-  Wide product = static_cast<Wide>(a) * b;
-  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#else
-  std::uint64_t a_low = a & 0xFFFFFFFFU, a_high = a >> 32;
-  std::uint64_t b_low = b & 0xFFFFFFFFU, b_high = b >> 32;
-  std::uint64_t low_low = a_low * b_low;
-  std::uint64_t high_low = a_high * b_low;
-  std::uint64_t low_high = a_low * b_high;
-  std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFU) + low_high;
-  return {a_high * b_high + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFFU)};
-#endif
-}
 
 // floor(q * log2(10)) + 63 over the range of the table.
 constexpr std::int32_t binary_power(std::int32_t q) { return (((152170 + 65536) * q) >> 16) + 63; }
@@ -47,11 +27,11 @@ std::uint64_t round_exact_integer(std::uint64_t w, std::int32_t q) {
   int zeros = std::countl_zero(w);
   w <<= zeros;
   const Power128& power = power_of_five(q);
-  Product product = multiply(w, power.high);
+  Product128 product = multiply_64x64(w, power.high);
   // Only when the bits below the ones read are all ones can the low half of
   // the power carry into them.
   if ((product.high & kLowMask) == kLowMask) {
-    Product second = multiply(w, power.low);
+    Product128 second = multiply_64x64(w, power.low);
     product.low += second.high;
     if (second.high > product.low) ++product.high;
   }

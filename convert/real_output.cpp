@@ -33,6 +33,7 @@ struct Job {
   std::int32_t* text_length;
   const DecimalDigits& classified;  // sign class of the value; the digit "0" for zero
   bool zero;                        // the value is +0 or -0
+  std::int32_t exponent;            // N of a finite non-zero value
 
   bool flag(std::int32_t bit) const { return (edit.flags & bit) != 0; }
   bool option(std::int32_t bit) const { return (edit.options & bit) != 0; }
@@ -155,11 +156,16 @@ std::int64_t engineering_digits(std::int32_t exponent) {
   return j;
 }
 
+// Significant digits of the E layout with k digits before the point.
+std::int64_t e_count(std::int64_t d, std::int64_t k) { return k <= 0 ? d + k : d + 1; }
+
+// `given`, when not null, holds the value's e_count(d, k) digits.
 template <class Real>
-std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::int64_t k, bool engineering) {
+std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::int64_t k, bool engineering,
+                      const DecimalDigits* given = nullptr) {
   DecimalDigits generated;
-  const DecimalDigits& digits = job.zero ? job.classified : generated;  // "0" for zero
-  std::int64_t n = 0;                                                   // N
+  const DecimalDigits* digits = job.zero ? &job.classified : &generated;  // "0" for zero
+  std::int64_t n = 0;                                                     // N
   if (d < 0) return job.asterisks();  // no negative count of digits after the point
   if (engineering) {
     // j = N mod 3 (1 to 3) digits before the point and d after.  The digits
@@ -168,11 +174,11 @@ std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::in
       k = 1;
       n = 1;
     } else {
-      generate_significant(value, bounded(d + 3), &generated);
+      significant_digits(value, job.exponent, bounded(d + 3), &generated);
       k = engineering_digits(generated.exponent);
       if (k < 3) {
         std::int32_t guess = generated.exponent;
-        if (!round_again(&generated, d + k)) generate_significant(value, bounded(d + k), &generated);
+        if (!round_again(&generated, d + k)) significant_digits(value, job.exponent, bounded(d + k), &generated);
         if (generated.exponent != guess) k = engineering_digits(generated.exponent);
       }
       n = generated.exponent;
@@ -185,9 +191,13 @@ std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::in
     } else {
       // k digits before the point leave d - k + 1 after it.
       if (k > d + 1) return job.asterisks();
-      if (generate_significant(value, bounded(k <= 0 ? d + k : d + 1), &generated) != digit_status::kOk)
-        return job.asterisks();
-      n = generated.exponent;
+      std::int64_t count = e_count(d, k);
+      if (count < 1) return job.asterisks();
+      if (given != nullptr)
+        digits = given;
+      else
+        significant_digits(value, job.exponent, bounded(count), &generated);
+      n = digits->exponent;
     }
   }
   bool negative = job.classified.sign_class < 0 && (!job.zero || job.option(real_options::kKeepMinus));
@@ -222,11 +232,11 @@ std::int32_t layout_e(const Job& job, const Real& value, std::int64_t d, std::in
   if (k <= 0) {
     text.put('.');
     text.repeat('0', -k);
-    text.digits(digits, 0, d + k);
+    text.digits(*digits, 0, d + k);
   } else {
-    text.digits(digits, 0, k);
+    text.digits(*digits, 0, k);
     text.put('.');
-    text.digits(digits, k, d - k + 1);
+    text.digits(*digits, k, d - k + 1);
   }
   if (letter) text.put(job.flag(real_flags::kLetterD) ? 'D' : 'E');
   text.put(exponent < 0 ? '-' : '+');
@@ -282,13 +292,13 @@ std::int32_t layout_f(const Job& job, const Real& value, std::int64_t d, std::in
       digits = finer;
       status = digit_status::kOk;
     } else {
-      Real scaled;
-      const Real* source = &value;  // by address: no floating-point load of the value
-      if (k != 0) {
+      if (k == 0) {
+        status = fixed_digits(value, job.exponent, bounded(d), bounded(room), &generated);
+      } else {
+        Real scaled;  // passed by address: no floating-point load of it
         scale_by_power_of_ten(value, k, &scaled);
-        source = &scaled;
+        status = generate_fixed(scaled, bounded(d), bounded(room), &generated);
       }
-      status = generate_fixed(*source, bounded(d), bounded(room), &generated);
       // An infinity here is a finite value scaled past the format's range.
       if (status != digit_status::kOk && status != digit_status::kZero) return job.asterisks();
       digits = &generated;  // "0" for a value that rounds to zero
@@ -343,7 +353,7 @@ std::int32_t edit_g(const Job& job, const Real& value) {
     if (job.option(real_options::kListChoice)) return layout_f(job, value, d, 0, 0);
     return layout_f(job, value, d - 1, 0, reserve);
   }
-  std::int32_t exponent = decimal_exponent(value);
+  std::int32_t exponent = job.exponent;
   if (job.option(real_options::kListChoice) && !job.flag(real_flags::kZeroFixed)) {
     if (exponent >= 1 && exponent <= 7) return layout_f(job, value, d, 0, 0);  // 1 <= |x| < 10^7
     return layout_e(job, value, d, edit.scale, false);
@@ -351,15 +361,22 @@ std::int32_t edit_g(const Job& job, const Real& value) {
   // The Fortran G rule, on the digits rounded at max(d + 2, m) places.  An
   // exact N outside -1 to d keeps the E layout whatever that rounding does.
   if (d >= 0 && exponent >= -1 && exponent <= d) {
-    // That rounding differs from the exact value only where the first d
-    // digits are all 9s: elsewhere N is the exact one and nothing carries.
-    // d + 1 digits, cheaper to generate, tell the cases apart.
-    std::int64_t places = at_least(d + 2, kSelectionPlaces<Real>);
-    std::int64_t count = d + 1 < exponent + places ? d + 1 : exponent + places;
+    // That rounding differs from the exact value only where rounding to d
+    // digits may carry.  Any rounding to d or more digits that neither
+    // carries nor starts with d 9s rules that out; so the digits of the
+    // layout the exact N selects, F with d - N places or E, are generated
+    // first, and they are the field's digits.
     DecimalDigits digits;
-    generate_significant(value, bounded(count), &digits);
-    if (digits.exponent != exponent || leading_nines(digits, d) == d)
-      generate_fixed(value, bounded(places), bounded(kLargeCount), &digits);
+    std::int64_t count = exponent >= 0 ? d : e_count(d, edit.scale);
+    if (d >= 1 && count >= d) {
+      significant_digits(value, exponent, bounded(count), &digits);
+      if (digits.exponent == exponent && leading_nines(digits, d) < d) {
+        if (exponent >= 0) return layout_f(job, value, d - exponent, 0, reserve, &digits);
+        return layout_e(job, value, d, edit.scale, false, &digits);
+      }
+    }
+    std::int64_t places = at_least(d + 2, kSelectionPlaces<Real>);
+    fixed_digits(value, exponent, bounded(places), bounded(kLargeCount), &digits);
     std::int64_t n = digits.exponent;
     if (n <= d) {
       bool carries = leading_nines(digits, d) == d && digits.digit(d) >= '5';
@@ -378,7 +395,8 @@ std::int32_t edit_real(const Real& value, const RealEdit& edit, char* field, std
   if (edit.width < 0 || (field == nullptr && edit.width > 0)) return real_status::kInvalid;
   DecimalDigits classified;
   std::int32_t status = classify_real(value, &classified);
-  Job job{edit, field, edit.width, text_length, classified, status == digit_status::kZero};
+  Job job{edit, field, edit.width, text_length, classified, status == digit_status::kZero,
+          status == digit_status::kOk ? decimal_exponent(value) : 0};
   if (status == digit_status::kNaN || status == digit_status::kInfinity)
     return write_special(job, classified, status);
   std::int32_t flags = edit.flags;

@@ -114,8 +114,9 @@ std::int32_t drop_leading_blanks(char* field, std::int32_t width) {
 ConditionCode output_field(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
                            const Element& item, char* field, std::int32_t* written) {
   *written = edit.w;
+  if (edit.family == Family::kReal) return real_field(lub, context, edit, item, field, written);
   FieldEdit sized = edit;
-  if (edit.minimal && edit.family != Family::kReal) sized.w = minimal_scratch_width(edit, item.length);
+  if (edit.minimal) sized.w = minimal_scratch_width(edit, item.length);
   ConditionCode result = kSuccess;
   switch (edit.family) {
     case Family::kA:
@@ -131,7 +132,6 @@ ConditionCode output_field(const LUB& lub, const FormattedContext& context, cons
       result = field_status(logical_to_text(load_unsigned(item, edit.type), edit.w, QELVMDD_CVT_LOGICAL_LETTER,
                                             (lub.attr3 & attr3::kLogicalTrueIsOne) != 0, field));
       break;
-    case Family::kReal: return real_field(lub, context, edit, item, field, written);
     case Family::kO:
     case Family::kZ:
     case Family::kB: result = radix_field(sized, item, field); break;

@@ -212,6 +212,85 @@ TEST(RealOutputDigits, DoublesMatchExactReference) { sweep<double>(0x5EED0001); 
 
 TEST(RealOutputDigits, SinglesMatchExactReference) { sweep<float>(0x5EED0002); }
 
+// Values where a rounding is hard to decide: exact ties at 15 and 17 digits
+// and their neighbours (products both exact and approximate), subnormals, the
+// largest values, powers of ten and values that carry into one.
+TEST(RealOutputDigits, HardCases) {
+  struct Hard {
+    std::uint64_t bits;
+    bool single;
+    std::int32_t count;
+    const char* digits;
+    std::int32_t exponent;
+  };
+  const Hard cases[] = {
+      // 123456789012345.5 and 123456789012344.5: ties at 15 digits go to the even digit
+      {0x42DC12218377DE60, false, 15, "123456789012346", 15},
+      {0x42DC12218377DE60, false, 16, "1234567890123455", 15},
+      {0x42DC12218377DE20, false, 15, "123456789012344", 15},
+      {0x42DC12218377DE21, false, 15, "123456789012345", 15},  // just above a tie
+      {0x42DC12218377DE5F, false, 15, "123456789012345", 15},  // just below one
+      {0x42DC12218377DE5F, false, 17, "12345678901234548", 15},
+      // 12345678.0009765625: a tie at 17 digits, and the next double up
+      {0x41678C29C0080000, false, 17, "12345678000976562", 8},
+      {0x41678C29C0080001, false, 17, "12345678000976564", 8},
+      {0x41678C29C0080000, false, 15, "123456780009766", 8},
+      // 12345678901234550 and 12345678901234450: ties at 15 digits of values
+      // beyond 10^16, where the scaling product is not exact
+      {0x4345EE2A2EB5A5BB, false, 15, "123456789012346", 17},
+      {0x4345EE2A2EB5A589, false, 15, "123456789012344", 17},
+      {0x4345EE2A2EB5A5BB, false, 16, "1234567890123455", 17},
+      {0x4345EE2A2EB5A5BA, false, 15, "123456789012345", 17},
+      {0x4345EE2A2EB5A5BA, false, 17, "12345678901234548", 17},
+      // the smallest and largest subnormal, the smallest normal
+      {0x0000000000000001, false, 15, "494065645841247", -323},
+      {0x0000000000000001, false, 17, "49406564584124654", -323},
+      {0x000FFFFFFFFFFFFF, false, 17, "22250738585072009", -307},
+      {0x000FFFFFFFFFFFFF, false, 15, "222507385850720", -307},
+      {0x0010000000000000, false, 17, "22250738585072014", -307},
+      // the largest double
+      {0x7FEFFFFFFFFFFFFF, false, 15, "179769313486232", 309},
+      {0x7FEFFFFFFFFFFFFF, false, 17, "17976931348623157", 309},
+      // 10^22 (exact), 10^23 (the double below it), 10^-5, 0.1
+      {0x4480F0CF064DD592, false, 17, "10000000000000000", 23},
+      {0x44B52D02C7E14AF6, false, 15, "100000000000000", 24},
+      {0x44B52D02C7E14AF6, false, 16, "9999999999999999", 23},
+      {0x44B52D02C7E14AF6, false, 17, "99999999999999992", 23},
+      {0x3EE4F8B588E368F1, false, 17, "10000000000000001", -4},
+      {0x3FB999999999999A, false, 17, "10000000000000001", 0},
+      // the double below 1 carries at 15 digits, not at 17
+      {0x3FEFFFFFFFFFFFFF, false, 15, "100000000000000", 1},
+      {0x3FEFFFFFFFFFFFFF, false, 17, "99999999999999989", 0},
+      // singles: 0.375 and 0.125 (ties at 2 digits), 1234567.5 and
+      // 1234568.5 (ties at 7), the smallest subnormal, the largest, 0.1
+      {0x3EC00000, true, 2, "38", 0},
+      {0x3E000000, true, 2, "12", 0},
+      {0x4996B43C, true, 7, "1234568", 7},
+      {0x4996B444, true, 7, "1234568", 7},
+      {0x00000001, true, 9, "140129846", -44},
+      {0x7F7FFFFF, true, 9, "340282347", 39},
+      {0x3DCCCCCD, true, 9, "100000001", 0},
+  };
+  for (const Hard& c : cases) {
+    DecimalDigits out;
+    std::int32_t status;
+    if (c.single) {
+      float value;
+      auto bits = static_cast<std::uint32_t>(c.bits);
+      std::memcpy(&value, &bits, sizeof value);
+      status = generate_significant(value, c.count, &out);
+    } else {
+      double value;
+      std::memcpy(&value, &c.bits, sizeof value);
+      status = generate_significant(value, c.count, &out);
+    }
+    EXPECT_EQ(status, 0) << hex_of(c.bits);
+    EXPECT_EQ(std::string(out.digits(), static_cast<std::size_t>(out.count)), c.digits)
+        << hex_of(c.bits) << " to " << c.count << " digits";
+    EXPECT_EQ(out.exponent, c.exponent) << hex_of(c.bits) << " to " << c.count << " digits";
+  }
+}
+
 TEST(RealOutputDigits, SpecialValuesAndCounts) {
   DecimalDigits out;
   EXPECT_EQ(generate_significant(0.0, 5, &out), digit_status::kZero);

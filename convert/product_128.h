@@ -1,0 +1,31 @@
+// The full 128-bit product of two 64-bit integers, for the conversions that
+// scale by 128-bit powers of five.  Without a 128-bit integer type (the x86
+// target) it is built from four 32-bit products.
+#pragma once
+
+#include <cstdint>
+
+namespace zandor {
+
+struct Product128 {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+inline Product128 multiply_64x64(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  Wide product = static_cast<Wide>(a) * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+  std::uint64_t a_low = a & 0xFFFFFFFFU, a_high = a >> 32;
+  std::uint64_t b_low = b & 0xFFFFFFFFU, b_high = b >> 32;
+  std::uint64_t low_low = a_low * b_low;
+  std::uint64_t high_low = a_high * b_low;
+  std::uint64_t low_high = a_low * b_high;
+  std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFU) + low_high;
+  return {a_high * b_high + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFFU)};
+#endif
+}
+
+}  // namespace zandor
