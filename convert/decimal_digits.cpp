@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "convert/decimal_output.h"
 #include "convert/product_128.h"
 #include "convert/real_input_powers.h"
 
@@ -265,19 +266,10 @@ constexpr auto kPowersOfTen = [] {
 // floor(k log2 5) over the range of the table.
 constexpr std::int32_t floor_log2_of_five_power(std::int32_t k) { return ((217706 * k) >> 16) - k; }
 
-static_assert(std::endian::native == std::endian::little, "eight digits are stored as one word");
-
 // The eight decimal digits of value (below 10^8), with leading zeros, at
-// text.  The digits are split within one 64-bit word: two lanes of four
-// digits, four of two, eight of one, the first digit in the lowest byte.
+// text.
 void put_eight_digits(std::uint32_t value, char* text) {
-  std::uint64_t high = value / 10000;
-  std::uint64_t word = high | ((value - high * 10000) << 32);
-  std::uint64_t hundreds = ((word * 10486) >> 20) & 0x0000007F0000007FULL;  // lane / 100 below 10^4
-  word = hundreds | ((word - hundreds * 100) << 16);
-  std::uint64_t tens = ((word * 103) >> 10) & 0x000F000F000F000FULL;  // lane / 10 below 100
-  word = tens | ((word - tens * 10) << 8);
-  word |= 0x3030303030303030ULL;  // '0' in every byte
+  std::uint64_t word = decimal_output::eight_digits(value);
   std::memcpy(text, &word, 8);
 }
 
