@@ -48,40 +48,9 @@ std::int32_t real_layout(std::uint8_t code, const LUB& lub, const FormattedConte
 
 ConditionCode real_field(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
                          const Element& item, char* field, std::int32_t* written) {
-  bool single = item.length == 4;
-  bool ieee = single ? (edit.type >= 26 && edit.type <= 30)
-                     : (edit.type == 40 || edit.type == 41 || edit.type == 44 || edit.type == 48 || edit.type == 49);
-  if (!ieee || (item.length != 4 && item.length != 8)) return cond::kTypeMismatch;
-  RealEdit real{};
-  real.width = edit.w;
-  real.scale = context.scale;
-  real.digits = edit.d;
-  real.exponent_digits = edit.e;
-  real.flags = real_layout(edit.code, lub, context);
-  bool fixed_or_general = (real.flags & (real_flags::kExponential | real_flags::kEngineering | real_flags::kScientific)) == 0;
-  if (fixed_or_general) real.integer_limit = edit.w;
-  if (context.flags & ctx::kPlusSign) real.flags |= real_flags::kPlusSign;
-  if (fixed_or_general && (context.flags & ctx::kMinimalReals)) real.flags |= real_flags::kMinimalWidth;
-  if (lub.attr3 & attr3::kKeepNegativeZeroSign) real.options |= real_options::kKeepMinus;
-  if (edit.general && (lub.attr3 & attr3::kUnitDefault29)) real.options |= real_options::kListChoice;
-  if (edit.minimal) {
-    real.width = minimal_scratch_width(edit, item.length);
-    real.integer_limit = 0;
-    real.flags |= real_flags::kMinimalWidth;
-  }
-  std::int32_t length = real.width;
-  std::int32_t status;
-  if (single) {
-    float value;
-    std::memcpy(&value, item.address, 4);
-    status = edit_real(value, real, field, &length);
-  } else {
-    double value;
-    std::memcpy(&value, item.address, 8);
-    status = edit_real(value, real, field, &length);
-  }
-  *written = (real.flags & real_flags::kMinimalWidth) ? length : real.width;
-  return field_status(status);
+  RealEdit real;
+  if (ConditionCode failure = prepare_real_edit(lub, context, edit, item.length, &real)) return failure;
+  return write_real(real, item, field, written);
 }
 
 // O, Z and B: the item's bytes as one number.
@@ -110,6 +79,49 @@ std::int32_t drop_leading_blanks(char* field, std::int32_t width) {
 }
 
 }  // namespace
+
+ConditionCode prepare_real_edit(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
+                                std::int32_t length, RealEdit* prepared) {
+  bool single = length == 4;
+  bool ieee = single ? (edit.type >= 26 && edit.type <= 30)
+                     : (edit.type == 40 || edit.type == 41 || edit.type == 44 || edit.type == 48 || edit.type == 49);
+  if (!ieee || (length != 4 && length != 8)) return cond::kTypeMismatch;
+  RealEdit real{};
+  real.width = edit.w;
+  real.scale = context.scale;
+  real.digits = edit.d;
+  real.exponent_digits = edit.e;
+  real.flags = real_layout(edit.code, lub, context);
+  bool fixed_or_general = (real.flags & (real_flags::kExponential | real_flags::kEngineering | real_flags::kScientific)) == 0;
+  if (fixed_or_general) real.integer_limit = edit.w;
+  if (context.flags & ctx::kPlusSign) real.flags |= real_flags::kPlusSign;
+  if (fixed_or_general && (context.flags & ctx::kMinimalReals)) real.flags |= real_flags::kMinimalWidth;
+  if (lub.attr3 & attr3::kKeepNegativeZeroSign) real.options |= real_options::kKeepMinus;
+  if (edit.general && (lub.attr3 & attr3::kUnitDefault29)) real.options |= real_options::kListChoice;
+  if (edit.minimal) {
+    real.width = minimal_scratch_width(edit, length);
+    real.integer_limit = 0;
+    real.flags |= real_flags::kMinimalWidth;
+  }
+  *prepared = real;
+  return kSuccess;
+}
+
+ConditionCode write_real(const RealEdit& real, const Element& item, char* field, std::int32_t* written) {
+  std::int32_t length = real.width;
+  std::int32_t status;
+  if (item.length == 4) {
+    float value;
+    std::memcpy(&value, item.address, 4);
+    status = edit_real(value, real, field, &length);
+  } else {
+    double value;
+    std::memcpy(&value, item.address, 8);
+    status = edit_real(value, real, field, &length);
+  }
+  *written = (real.flags & real_flags::kMinimalWidth) ? length : real.width;
+  return field_status(status);
+}
 
 ConditionCode output_field(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
                            const Element& item, char* field, std::int32_t* written) {

@@ -147,13 +147,19 @@ ConditionCode write_integers(LUB& lub, ListDirectedState& state, const ItemInfo&
   });
 }
 
-// Any other field through the output field conversions.
+// Any other field through the output field conversions.  The edit of
+// real values of the type's own size is made once for the item.
 ConditionCode write_fields(LUB& lub, ListDirectedState& state, const ItemInfo& item, const ArrayInfo& array,
                            const ListField& field) {
+  FieldEdit edit = list_field_edit(field, item.type, field.w);
+  RealEdit real;
+  std::int32_t real_length = kItemTypeSizes[item.type];
+  bool prepared = edit.family == Family::kReal &&
+                  prepare_real_edit(lub, *lub.formatted_context, edit, real_length, &real) == kSuccess;
   return for_each_value(item, array, [&](const Element& value) {
     return write_field(lub, state, field.w, item.type, [&](char* text) {
-      FieldEdit edit = list_field_edit(field, value.type, field.w);
       std::int32_t written = 0;
+      if (prepared && value.length == real_length) return write_real(real, value, text, &written);
       return output_field(lub, *lub.formatted_context, edit, value, text, &written);
     });
   });
