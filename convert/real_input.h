@@ -38,6 +38,42 @@ constexpr std::uint32_t kOnlyLetterE = QELVMDD_CVT_ONLY_LETTER_E;
 constexpr std::uint32_t kUnderflowFails = QELVMDD_CVT_UNDERFLOW_FAILS;
 }  // namespace real_input_flag
 
+// The significant digits of a mantissa: the first 19 in 'leading', the
+// rest only counted and noted when non-zero.
+struct Significand {
+  std::uint64_t leading = 0;
+  std::int64_t count = 0;  // leading zeros do not count
+  bool truncated = false;
+};
+
+// The parts of a number of the plain form: an optional sign, digits with at
+// most one decimal point, and an optional exponent: a letter E, D or Q in
+// either case with an optional sign, or a sign alone, then digits.  The
+// value is the integer of the significant digits times 10^power.
+struct PlainDecimal {
+  enum Exponent : std::uint8_t { kNone, kLetter, kSign };
+
+  Significand digits;
+  std::int64_t power = 0;  // the exponent less the digits after the point
+  bool negative = false;
+  bool digit = false;      // the mantissa holds a digit
+  bool point = false;
+  Exponent exponent = kNone;
+};
+
+// Reads a number of the plain form from p on, as far as the form goes, in
+// one pass, and returns the position after it.  The text up to there is a
+// plain number when number->digit is set; what follows is for the caller to
+// judge (the exponent is read only after a mantissa digit).
+const char* read_plain_decimal(const char* p, const char* end, PlainDecimal* number);
+
+// The value of a plain number that read_plain_decimal read completely from
+// the 'length' characters at 'text': the result of text_to_real(text,
+// length, 0, 0, 0, result), without reading the text again (except in the
+// rare case where the first 19 digits cannot decide the rounding).
+RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, float* result);
+RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, double* result);
+
 // Converts 'length' characters at 'text'.  'scale' is the scale factor k,
 // applied (as a division by 10^k) when the text has no exponent; 'digits' is
 // d, the number of fraction digits when the text has no decimal point.
