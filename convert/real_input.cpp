@@ -1,6 +1,5 @@
 #include "convert/real_input.h"
 
-#include <bit>
 #include <cstring>
 
 #include "convert/big_decimal.h"
@@ -13,25 +12,12 @@ namespace {
 
 using namespace real_input_flag;
 
-// The first 19 significant digits always fit in 64 bits.
-constexpr std::int64_t kLeadingDigits = 19;
-// An exponent of more than six significant digits gives infinity or zero at
-// once: it stands as kHugeExponent, far beyond any digit count, d or k.
-constexpr std::int64_t kExponentLimit = 1000000;
-constexpr std::int64_t kHugeExponent = std::int64_t{1} << 40;
+using plain_decimal::add_exponent_digit;
+using plain_decimal::append_digits;
+using plain_decimal::signed_exponent;
+constexpr std::int64_t kLeadingDigits = Significand::kLeadingDigits;
 
 enum class Kind { kNumber, kInfinity, kNaN };
-
-// Appends one digit to the significand.
-void add_digit(Significand* significand, unsigned digit) {
-  if (significand->count == 0 && digit == 0) return;  // a leading zero
-  if (significand->count < kLeadingDigits) {
-    significand->leading = significand->leading * 10 + digit;
-  } else {
-    significand->truncated |= digit != 0;
-  }
-  ++significand->count;
-}
 
 // A parsed field.  The value of a number is the integer of its significant
 // digits times 10^exponent.
@@ -88,17 +74,6 @@ bool parse_special(const char* p, const char* end, std::uint32_t flags, Field* f
   return after == end;
 }
 
-// The exponent of 'value' with one more digit; it stops growing at the
-// limit, where it stands for a huge exponent.
-std::int64_t add_exponent_digit(std::int64_t value, unsigned digit) {
-  return value < kExponentLimit ? value * 10 + digit : value;
-}
-
-std::int64_t signed_exponent(std::int64_t value, bool negative) {
-  if (value >= kExponentLimit) value = kHugeExponent;
-  return negative ? -value : value;
-}
-
 // The exponent after its letter or sign at p; sets *p past it.
 std::int64_t parse_exponent(const char** position, const char* end, std::uint32_t flags) {
   const char* p = *position;
@@ -120,58 +95,6 @@ std::int64_t parse_exponent(const char** position, const char* end, std::uint32_
   }
   *position = p;
   return signed_exponent(value, negative);
-}
-
-// Up to eight characters at once (little-endian, the first character in the
-// lowest byte): how many digits lead them, and the value of those digits.
-std::uint64_t load_eight(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-int leading_digits(std::uint64_t word) {
-  // A byte is a digit when both its high nibble and that of the byte plus 6
-  // are 3.  A carry out of a byte only reaches bytes after a non-digit.
-  std::uint64_t other = ((word & 0xF0F0F0F0F0F0F0F0U) | (((word + 0x0606060606060606U) & 0xF0F0F0F0F0F0F0F0U) >> 4)) ^
-                        0x3333333333333333U;
-  // The top bit of every byte that is not a digit.
-  other = (((other & 0x7F7F7F7F7F7F7F7FU) + 0x7F7F7F7F7F7F7F7FU) | other) & 0x8080808080808080U;
-  return other == 0 ? 8 : std::countr_zero(other) >> 3;
-}
-
-// The value of the first 'count' (1 to 8) characters of 'word', all digits.
-std::uint32_t value_of_digits(std::uint64_t word, int count) {
-  word -= 0x3030303030303030U;
-  word <<= 8 * (8 - count);  // the digits at the top, zeros before them
-  word = word * 10 + (word >> 8);  // pairs of digits
-  word = (((word & 0x000000FF000000FFU) * 0x000F424000000064U) +
-          (((word >> 16) & 0x000000FF000000FFU) * 0x0000271000000001U)) >>
-         32;
-  return static_cast<std::uint32_t>(word);
-}
-
-constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// Appends the run of digits at p to the significand and returns the
-// position after it: eight characters at a time while the significand has
-// room and eight characters remain, then one at a time.
-const char* append_digits(const char* p, const char* end, Significand* significand) {
-  if (significand->count == 0)
-    while (p < end && *p == '0') ++p;
-  while (end - p >= 8) {
-    std::uint64_t word = load_eight(p);
-    int count = leading_digits(word);
-    if (count == 0) return p;
-    if (significand->count + count > kLeadingDigits) break;
-    significand->leading = significand->leading * kPowersOfTen[count] + value_of_digits(word, count);
-    significand->count += count;
-    p += count;
-    if (count < 8) return p;
-  }
-  for (unsigned digit = 0; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-    add_digit(significand, digit);
-  return p;
 }
 
 bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_t digits, std::uint32_t flags,
@@ -204,7 +127,7 @@ bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_
     if (c == '.' && !point) {
       point = true;
     } else if (is_zero_blank(c, flags)) {
-      add_digit(&significand, 0);
+      significand.add(0);
       fraction += point;
     } else if (!is_skipped(c, flags)) {
       break;
@@ -378,41 +301,6 @@ RealInputStatus convert_plain_text(const PlainDecimal& number, const char* text,
 }
 
 }  // namespace
-
-const char* read_plain_decimal(const char* p, const char* end, PlainDecimal* number) {
-  *number = PlainDecimal{};
-  if (p < end && (*p == '+' || *p == '-')) number->negative = *p++ == '-';
-  const char* run = p;
-  p = append_digits(p, end, &number->digits);
-  bool digit = p != run;
-  std::int64_t fraction = 0;  // digits after the point
-  if (p < end && *p == '.') {
-    number->point = true;
-    run = ++p;
-    p = append_digits(p, end, &number->digits);
-    fraction = p - run;
-    digit |= fraction != 0;
-  }
-  number->digit = digit;
-  number->power = -fraction;
-  if (!digit || p == end) return p;
-  char c = static_cast<char>(*p | 0x20);
-  if (c == 'e' || c == 'd' || c == 'q') {
-    number->exponent = PlainDecimal::kLetter;
-    ++p;
-  } else if (*p == '+' || *p == '-') {
-    number->exponent = PlainDecimal::kSign;
-  } else {
-    return p;
-  }
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  std::int64_t value = 0;
-  for (unsigned digit_value = 0; p < end && (digit_value = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-    value = add_exponent_digit(value, digit_value);
-  number->power += signed_exponent(value, negative);
-  return p;
-}
 
 RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, float* result) {
   return convert_plain_text<real_input::SingleFormat>(number, text, length, result);

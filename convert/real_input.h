@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "convert/plain_decimal.h"
 #include "qelvmdd/cvt_real_input.h"
 
 namespace zandor {
@@ -37,35 +38,6 @@ constexpr std::uint32_t kNoSignExponent = QELVMDD_CVT_NO_SIGN_EXPONENT;
 constexpr std::uint32_t kOnlyLetterE = QELVMDD_CVT_ONLY_LETTER_E;
 constexpr std::uint32_t kUnderflowFails = QELVMDD_CVT_UNDERFLOW_FAILS;
 }  // namespace real_input_flag
-
-// The significant digits of a mantissa: the first 19 in 'leading', the
-// rest only counted and noted when non-zero.
-struct Significand {
-  std::uint64_t leading = 0;
-  std::int64_t count = 0;  // leading zeros do not count
-  bool truncated = false;
-};
-
-// The parts of a number of the plain form: an optional sign, digits with at
-// most one decimal point, and an optional exponent: a letter E, D or Q in
-// either case with an optional sign, or a sign alone, then digits.  The
-// value is the integer of the significant digits times 10^power.
-struct PlainDecimal {
-  enum Exponent : std::uint8_t { kNone, kLetter, kSign };
-
-  Significand digits;
-  std::int64_t power = 0;  // the exponent less the digits after the point
-  bool negative = false;
-  bool digit = false;      // the mantissa holds a digit
-  bool point = false;
-  Exponent exponent = kNone;
-};
-
-// Reads a number of the plain form from p on, as far as the form goes, in
-// one pass, and returns the position after it.  The text up to there is a
-// plain number when number->digit is set; what follows is for the caller to
-// judge (the exponent is read only after a mantissa digit).
-const char* read_plain_decimal(const char* p, const char* end, PlainDecimal* number);
 
 // The value of a plain number that read_plain_decimal read completely from
 // the 'length' characters at 'text': the result of text_to_real(text,
