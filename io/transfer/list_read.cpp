@@ -1,5 +1,6 @@
 #include "io/transfer/list_read.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -22,7 +23,7 @@ namespace {
 // values, which no input conversion takes.
 enum class ItemClass : std::uint8_t { kInteger, kLogical, kReal, kComplex, kCharacter, kForeign };
 
-ItemClass item_class(std::int32_t type) {
+constexpr ItemClass classify(std::int32_t type) {
   if (item_type::is_integer(type)) return ItemClass::kInteger;
   if (item_type::is_logical(type)) return ItemClass::kLogical;
   switch (type) {
@@ -36,6 +37,15 @@ ItemClass item_class(std::int32_t type) {
     default: return ItemClass::kForeign;
   }
 }
+
+constexpr std::array<ItemClass, item_type::kHighest + 1> kItemClasses = [] {
+  std::array<ItemClass, item_type::kHighest + 1> classes{};
+  for (std::int32_t type = 0; type <= item_type::kHighest; ++type) classes[type] = classify(type);
+  return classes;
+}();
+
+// The class of an item whose type has a list-directed field (0 to 63).
+ItemClass item_class(std::int32_t type) { return kItemClasses[static_cast<std::size_t>(type)]; }
 
 // The input field conversion of `text` into the item under the table's
 // descriptor, `length` wide, with `d` digits.  `mode` adds the list-directed
@@ -127,8 +137,9 @@ bool quick_integer(const Element& item, const ValueText& number, ConditionCode* 
   return true;
 }
 
-ConditionCode store_number(LUB& lub, const Element& item, const ListField& field, const ValueText& number) {
-  switch (item_class(item.type)) {
+ConditionCode store_number(LUB& lub, const Element& item, ItemClass target, const ListField& field,
+                           const ValueText& number) {
+  switch (target) {
     case ItemClass::kInteger: {
       if (!number.integer) return store_truncated(lub, item, number);
       ConditionCode result;
@@ -172,9 +183,9 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
     case ValueKind::kComplex:
       // An item that is not complex takes the real part.
       state.imaginary_pending = target == ItemClass::kComplex && item.part == ComplexPart::kReal;
-      return store_number(lub, item, field, value.first);
+      return store_number(lub, item, target, field, value.first);
     case ValueKind::kInteger:
-    case ValueKind::kReal: return store_number(lub, item, field, value.first);
+    case ValueKind::kReal: return store_number(lub, item, target, field, value.first);
   }
   return kSuccess;
 }
@@ -194,7 +205,7 @@ ConditionCode list_read_element(LUB& lub, const Element& element) {
   if (element.part == ComplexPart::kImaginary) {
     if (!state.imaginary_pending) return kSuccess;
     state.imaginary_pending = false;
-    return store_number(lub, element, field, state.value.second);
+    return store_number(lub, element, item_class(element.type), field, state.value.second);
   }
   if (state.repeat > 0) {
     --state.repeat;
