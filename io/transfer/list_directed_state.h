@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "convert/real_input.h"
+#include "convert/plain_decimal.h"
 #include "diagnostics/condition_code.h"
 
 namespace zandor {
