@@ -12,32 +12,12 @@ namespace {
 
 using namespace real_input_flag;
 
-// The first 19 significant digits always fit in 64 bits.
-constexpr std::int64_t kLeadingDigits = 19;
-// An exponent of more than six significant digits gives infinity or zero at
-// once: it stands as this value, far beyond any digit count, d or k.
-constexpr std::int32_t kExponentDigits = 6;
-constexpr std::int64_t kHugeExponent = std::int64_t{1} << 40;
+using plain_decimal::add_exponent_digit;
+using plain_decimal::append_digits;
+using plain_decimal::signed_exponent;
+constexpr std::int64_t kLeadingDigits = Significand::kLeadingDigits;
 
 enum class Kind { kNumber, kInfinity, kNaN };
-
-// The significant digits of a mantissa: the first 19 in 'leading', the
-// rest only counted and noted when non-zero.
-struct Significand {
-  std::uint64_t leading = 0;
-  std::int64_t count = 0;
-  bool truncated = false;
-
-  void add(unsigned digit) {
-    if (count == 0 && digit == 0) return;  // a leading zero
-    if (count < kLeadingDigits) {
-      leading = leading * 10 + digit;
-    } else {
-      truncated |= digit != 0;
-    }
-    ++count;
-  }
-};
 
 // A parsed field.  The value of a number is the integer of its significant
 // digits times 10^exponent.
@@ -94,14 +74,12 @@ bool parse_special(const char* p, const char* end, std::uint32_t flags, Field* f
   return after == end;
 }
 
-// The exponent after its letter or sign at p; sets *p past it.  Returns the
-// exponent's value (kHugeExponent when it has too many digits).
+// The exponent after its letter or sign at p; sets *p past it.
 std::int64_t parse_exponent(const char** position, const char* end, std::uint32_t flags) {
   const char* p = *position;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::int64_t value = 0;
-  std::int32_t count = 0;  // significant digits, counted up to one past the limit
   for (; p < end; ++p) {
     unsigned digit = static_cast<unsigned char>(*p) - '0';
     if (digit > 9) {
@@ -113,36 +91,10 @@ std::int64_t parse_exponent(const char** position, const char* end, std::uint32_
         break;
       }
     }
-    if (count == 0 && digit == 0) continue;
-    if (count < kExponentDigits) {
-      value = value * 10 + digit;
-      ++count;
-    } else {
-      count = kExponentDigits + 1;
-    }
+    value = add_exponent_digit(value, digit);
   }
   *position = p;
-  if (count > kExponentDigits) value = kHugeExponent;
-  return negative ? -value : value;
-}
-
-// Eight characters at once (little-endian): all digits, and their value.
-std::uint64_t load_eight(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-bool eight_digits(std::uint64_t word) {
-  return ((word & 0xF0F0F0F0F0F0F0F0U) | (((word + 0x0606060606060606U) & 0xF0F0F0F0F0F0F0F0U) >> 4)) ==
-         0x3333333333333333U;
-}
-std::uint32_t value_of_eight(std::uint64_t word) {
-  word -= 0x3030303030303030U;
-  word = word * 10 + (word >> 8);  // pairs of digits
-  word = (((word & 0x000000FF000000FFU) * 0x000F424000000064U) +
-          (((word >> 16) & 0x000000FF000000FFU) * 0x0000271000000001U)) >>
-         32;
-  return static_cast<std::uint32_t>(word);
+  return signed_exponent(value, negative);
 }
 
 bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_t digits, std::uint32_t flags,
@@ -164,19 +116,8 @@ bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_
   bool point = false;
   std::int64_t fraction = 0;  // digits after the point
   while (p < end) {
-    // A run of plain digits: leading zeros, eight digits at a time while
-    // they fit in 'leading', then one at a time.
     const char* run = p;
-    if (significand.count == 0)
-      while (p < end && *p == '0') ++p;
-    for (std::uint64_t word = 0; significand.count <= kLeadingDigits - 8 && end - p >= 8 &&
-                                 eight_digits(word = load_eight(p));
-         p += 8) {
-      significand.leading = significand.leading * 100000000 + value_of_eight(word);
-      significand.count += 8;
-    }
-    for (unsigned digit = 0; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-      significand.add(digit);
+    p = append_digits(p, end, &significand);
     if (p != run) {
       any_digit = true;
       if (point) fraction += p - run;
@@ -238,13 +179,20 @@ void collect_digits(const Field& field, std::uint32_t flags, BigDecimal* number)
   number->set_exponent(field.exponent);
 }
 
+// The rounded magnitude of the significand times 10^exponent; *undecided
+// when the first 19 digits cannot decide the rounding (the result is then
+// the lower candidate).
+template <typename Format>
+std::uint64_t round_leading(const Significand& significand, std::int64_t exponent, bool* undecided) {
+  std::int64_t kept = significand.count < kLeadingDigits ? significand.count : kLeadingDigits;
+  return real_input::round_decimal<Format>(significand.leading, exponent + (significand.count - kept),
+                                           significand.truncated, undecided);
+}
+
 template <typename Format>
 std::uint64_t magnitude_of(const Field& field, std::uint32_t flags) {
-  const Significand& significand = field.digits;
-  std::int64_t kept = significand.count < kLeadingDigits ? significand.count : kLeadingDigits;
   bool undecided = false;
-  std::uint64_t bits = real_input::round_decimal<Format>(
-      significand.leading, field.exponent + (significand.count - kept), significand.truncated, &undecided);
+  std::uint64_t bits = round_leading<Format>(field.digits, field.exponent, &undecided);
   if (undecided) {
     BigDecimal number;
     collect_digits(field, flags, &number);
@@ -253,15 +201,31 @@ std::uint64_t magnitude_of(const Field& field, std::uint32_t flags) {
   return bits;
 }
 
+// The status of a non-zero number rounded to 'bits'.
+template <typename Format>
+RealInputStatus magnitude_status(std::uint64_t bits, std::uint32_t flags) {
+  if (bits == real_input::kInfinityBits<Format>) return RealInputStatus::kOverflow;
+  if ((bits >> Format::kMantissaBits) == 0 && (flags & kUnderflowFails) != 0) return RealInputStatus::kUnderflow;
+  return RealInputStatus::kConverted;
+}
+
 template <typename Format, typename Real>
-RealInputStatus convert(const char* text, std::int32_t length, std::int32_t scale, std::int32_t digits,
-                        std::uint32_t flags, Real* result) {
+void store_result(std::uint64_t bits, bool negative, Real* result) {
   using Bits = typename Format::Bits;
   static_assert(sizeof(Bits) == sizeof(Real));
-  constexpr int kSignShift = sizeof(Bits) * 8 - 1;
-  constexpr std::uint64_t kSign = std::uint64_t{1} << kSignShift;
-  // The default quiet NaN: sign bit and the top fraction bit.
-  constexpr std::uint64_t kDefaultNaN = kSign | real_input::kInfinityBits<Format> |
+  if (negative) bits |= std::uint64_t{1} << (sizeof(Bits) * 8 - 1);
+  auto stored = static_cast<Bits>(bits);
+  std::memcpy(result, &stored, sizeof stored);
+}
+
+// Any field: parsed by parse_field, the rare undecided rounding settled
+// with every digit.
+template <typename Format, typename Real>
+RealInputStatus convert_field(const char* text, std::int32_t length, std::int32_t scale, std::int32_t digits,
+                              std::uint32_t flags, Real* result) {
+  // The default quiet NaN: the top fraction bit, and the sign bit whatever
+  // sign was written.
+  constexpr std::uint64_t kDefaultNaN = real_input::kInfinityBits<Format> |
                                         (std::uint64_t{1} << (Format::kMantissaBits - 1));
 
   std::uint64_t bits = 0;
@@ -273,6 +237,7 @@ RealInputStatus convert(const char* text, std::int32_t length, std::int32_t scal
     status = RealInputStatus::kInvalid;
   } else if (field.kind == Kind::kNaN) {
     bits = kDefaultNaN;
+    field.negative = true;
   } else if (field.kind == Kind::kInfinity) {
     bits = real_input::kInfinityBits<Format>;
   } else if (field.digits.count == 0) {
@@ -280,19 +245,70 @@ RealInputStatus convert(const char* text, std::int32_t length, std::int32_t scal
     if (!field.any_digit) field.negative = false;
   } else {
     bits = magnitude_of<Format>(field, flags);
-    if (bits == real_input::kInfinityBits<Format>) {
-      status = RealInputStatus::kOverflow;
-    } else if ((bits >> Format::kMantissaBits) == 0 && (flags & kUnderflowFails) != 0) {
-      status = RealInputStatus::kUnderflow;
-    }
+    status = magnitude_status<Format>(bits, flags);
   }
-  if (field.negative && field.kind != Kind::kNaN && status != RealInputStatus::kInvalid) bits |= kSign;
-  auto stored = static_cast<Bits>(bits);
-  std::memcpy(result, &stored, sizeof stored);
+  store_result<Format>(bits, field.negative && status != RealInputStatus::kInvalid, result);
   return status;
 }
 
+// A plain number whose decimal exponent is 'power'.  False, with nothing
+// stored, when the rounding is undecided: the caller then converts the
+// whole field.
+template <typename Format, typename Real>
+bool convert_plain(const PlainDecimal& number, std::int64_t power, std::uint32_t flags, Real* result,
+                   RealInputStatus* status) {
+  std::uint64_t bits = 0;
+  *status = RealInputStatus::kConverted;
+  if (number.digits.count != 0) {
+    bool undecided = false;
+    bits = round_leading<Format>(number.digits, power, &undecided);
+    if (undecided) return false;
+    *status = magnitude_status<Format>(bits, flags);
+  }
+  store_result<Format>(bits, number.negative, result);
+  return true;
+}
+
+// Most fields are plain numbers after leading white space (and, when
+// blanks are ignored, before trailing blanks): they take one pass.  Under
+// the flags that restrict exponents every field takes parse_field.
+template <typename Format, typename Real>
+RealInputStatus convert(const char* text, std::int32_t length, std::int32_t scale, std::int32_t digits,
+                        std::uint32_t flags, Real* result) {
+  if (length > 0 && (flags & (kNoSignExponent | kOnlyLetterE)) == 0) {
+    const char* end = text + length;
+    const char* p = text;
+    while (p < end && is_white(*p)) ++p;
+    PlainDecimal number;
+    p = read_plain_decimal(p, end, &number);
+    if ((flags & kIgnoreBlanks) != 0)
+      while (p < end && *p == ' ') ++p;
+    if (p == end && number.digit) {
+      std::int64_t power = number.power - (number.point ? 0 : digits);
+      if (number.exponent == PlainDecimal::kNone || (flags & kScaleWithExponent) != 0) power -= scale;
+      RealInputStatus status;
+      if (convert_plain<Format>(number, power, flags, result, &status)) return status;
+    }
+  }
+  return convert_field<Format>(text, length, scale, digits, flags, result);
+}
+
+template <typename Format, typename Real>
+RealInputStatus convert_plain_text(const PlainDecimal& number, const char* text, std::int32_t length, Real* result) {
+  RealInputStatus status;
+  if (convert_plain<Format>(number, number.power, 0, result, &status)) return status;
+  return convert_field<Format>(text, length, 0, 0, 0, result);
+}
+
 }  // namespace
+
+RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, float* result) {
+  return convert_plain_text<real_input::SingleFormat>(number, text, length, result);
+}
+
+RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, double* result) {
+  return convert_plain_text<real_input::DoubleFormat>(number, text, length, result);
+}
 
 RealInputStatus text_to_real(const char* text, std::int32_t length, std::int32_t scale, std::int32_t digits,
                              std::uint32_t flags, float* result) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "convert/plain_decimal.h"
 #include "qelvmdd/cvt_real_input.h"
 
 namespace zandor {
@@ -37,6 +38,13 @@ constexpr std::uint32_t kNoSignExponent = QELVMDD_CVT_NO_SIGN_EXPONENT;
 constexpr std::uint32_t kOnlyLetterE = QELVMDD_CVT_ONLY_LETTER_E;
 constexpr std::uint32_t kUnderflowFails = QELVMDD_CVT_UNDERFLOW_FAILS;
 }  // namespace real_input_flag
+
+// The value of a plain number that read_plain_decimal read completely from
+// the 'length' characters at 'text': the result of text_to_real(text,
+// length, 0, 0, 0, result), without reading the text again (except in the
+// rare case where the first 19 digits cannot decide the rounding).
+RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, float* result);
+RealInputStatus plain_to_real(const PlainDecimal& number, const char* text, std::int32_t length, double* result);
 
 // Converts 'length' characters at 'text'.  'scale' is the scale factor k,
 // applied (as a division by 10^k) when the text has no exponent; 'digits' is

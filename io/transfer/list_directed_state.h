@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "convert/plain_decimal.h"
 #include "diagnostics/condition_code.h"
 
 namespace zandor {
@@ -45,12 +46,15 @@ enum class ValueKind : std::uint8_t {
 };
 
 // The characters of a value (in the record, or in the value buffer) and,
-// for a number, what kind of number they make.
+// for a number, what kind of number they make.  A number of the plain form
+// also carries its parts, read as the scanner found its end.
 struct ValueText {
   const char* text = nullptr;
   std::int32_t length = 0;
   bool point = false;    // has a decimal point
   bool integer = false;  // neither a decimal point nor an exponent letter
+  bool plain = false;    // `number` holds the parts of the whole text
+  PlainDecimal number;
 };
 
 struct ListValue {

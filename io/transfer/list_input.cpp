@@ -1,6 +1,7 @@
 #include "io/transfer/list_input.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "convert/integer_text.h"
@@ -47,6 +48,38 @@ inline std::uint8_t class_of(char c) { return kClasses[static_cast<unsigned char
 
 bool logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 
+// Past the blanks, tabs and line ends from p on in the record; blanks go
+// eight at a time.
+char* skip_white(char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    word ^= 0x2020202020202020U;  // blanks are the zero bytes
+    if (word != 0) {
+      p += std::countr_zero(word) >> 3;  // the first other character (little-endian)
+      break;
+    }
+    p += 8;
+  }
+  while (p < end && (ch::class_of(*p) & ch::kBlank)) ++p;
+  return p;
+}
+
+// Whether the plain number that read_plain_decimal found from start to
+// stop is a whole number: it ends where a number ends, and not on a sign
+// (which wants a digit after it).  If so, it becomes the value text.
+bool whole_plain_number(const char* start, const char* stop, const char* end, ValueText* number) {
+  const PlainDecimal& plain = number->number;
+  if (!plain.digit || (stop != end && !(ch::class_of(*stop) & ch::kNumberEnd)) || plain_decimal::is_sign(stop[-1]))
+    return false;
+  number->text = start;
+  number->length = static_cast<std::int32_t>(stop - start);
+  number->point = plain.point;
+  number->integer = !plain.point && plain.exponent != PlainDecimal::kLetter;
+  number->plain = true;
+  return true;
+}
+
 class Scanner {
  public:
   Scanner(LUB& lub, ListDirectedState& state) : lub_(lub), state_(state) {}
@@ -62,9 +95,11 @@ class Scanner {
 
   ConditionCode skip_blanks();
   ConditionCode separators(bool* done);
+  bool quick_number();
   ConditionCode read_number(ValueText* number);
   ConditionCode repeat_count(const char* text, std::int32_t length, std::int32_t* count);
   ConditionCode after_count(std::int32_t count, bool undelimited);
+  ConditionCode read_number_value(bool counted);
   ConditionCode read_value(bool undelimited, bool counted);
   ConditionCode read_quoted();
   ConditionCode read_word();
@@ -79,10 +114,28 @@ class Scanner {
 // it separates values as a blank does.
 ConditionCode Scanner::skip_blanks() {
   for (;;) {
-    while (!at_end() && (ch::class_of(peek()) & ch::kBlank)) ++lub_.current;
+    lub_.current = skip_white(lub_.current, lub_.record_limit);
     if (!at_end()) return kSuccess;
     if (ConditionCode failure = next_input_record(lub_)) return failure;
   }
+}
+
+// The common value, taken without the general scan: after blanks in the
+// same record, a plain number that ends where a number ends (but not at a
+// "*").  False when the general scan must decide.
+bool Scanner::quick_number() {
+  char* start = skip_white(lub_.current, lub_.record_limit);
+  const char* end = lub_.record_limit;
+  if (start == end || !(ch::class_of(*start) & (ch::kDigit | ch::kSign))) return false;
+  ValueText& number = state_.value.first;
+  const char* stop = read_plain_decimal(start, end, &number.number);
+  if ((stop != end && *stop == '*') || !whole_plain_number(start, stop, end, &number)) return false;
+  state_.value.kind = number.integer ? ValueKind::kInteger : ValueKind::kReal;
+  state_.value.quoted = false;
+  state_.repeat = 0;
+  state_.after_value = true;
+  lub_.current = start + number.length;
+  return true;
 }
 
 // The comma that ends the last value, the commas of null values, the slash.
@@ -108,48 +161,22 @@ ConditionCode Scanner::separators(bool* done) {
   return kSuccess;
 }
 
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // A number: digits, signs (never two in a row), at most one point, at most
 // one exponent letter after a digit, up to a blank or , / ) * or the record
 // end, and ending on a digit or exponent letter.
 ConditionCode Scanner::read_number(ValueText* number) {
   char* start = lub_.current;
   const char* end = lub_.record_limit;
-  // Most numbers are a sign, digits, a point, digits and an exponent: these
-  // loops take them; anything else goes through the general check below.
-  char* p = start;
-  auto skip_sign = [&] {
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-  };
-  auto skip_digits = [&] {
-    char* from = p;
-    while (p < end && is_digit(*p)) ++p;
-    return p - from;
-  };
-  skip_sign();
-  std::ptrdiff_t mantissa = skip_digits();
-  bool point = p < end && *p == '.';
-  if (point) {
-    ++p;
-    mantissa += skip_digits();
-  }
-  bool exponent = mantissa > 0 && p < end && (ch::class_of(*p) & ch::kExponent);
-  bool plain = mantissa > 0;
-  if (exponent) {
-    ++p;
-    char* sign = p;
-    skip_sign();
-    plain = skip_digits() > 0 || p == sign;
-  }
-  if (plain && (p == end || (ch::class_of(*p) & ch::kNumberEnd))) {
-    *number = ValueText{start, static_cast<std::int32_t>(p - start), point, !point && !exponent};
-    lub_.current = p;
+  // Most numbers have the plain form that real input reads: one pass takes
+  // them with their parts.  The rest go through the general check below.
+  const char* stop = read_plain_decimal(start, end, &number->number);
+  if (whole_plain_number(start, stop, end, number)) {
+    lub_.current += stop - start;
     return kSuccess;
   }
-  bool digit_needed = true, after_sign = false;
-  point = exponent = false;
-  for (p = start; p < end; ++p) {
+  bool digit_needed = true, after_sign = false, point = false, exponent = false;
+  const char* p = start;
+  for (; p < end; ++p) {
     std::uint8_t cls = ch::class_of(*p);
     if (cls & ch::kDigit) {
       digit_needed = after_sign = false;
@@ -175,7 +202,8 @@ ConditionCode Scanner::read_number(ValueText* number) {
   number->length = static_cast<std::int32_t>(p - start);
   number->point = point;
   number->integer = !point && !exponent;
-  lub_.current = p;
+  number->plain = false;
+  lub_.current += p - start;
   return kSuccess;
 }
 
@@ -292,15 +320,9 @@ ConditionCode Scanner::read_complex() {
   return kSuccess;
 }
 
-// One value at the position (after any repeat count).
-ConditionCode Scanner::read_value(bool undelimited, bool counted) {
-  char c = peek();
-  if (c == '\'' || c == '"') return read_quoted();
-  if (undelimited) return read_word();
-  if (c == '(') return read_complex();
-  if (c == ')') return cond::kListSyntax;
-  if (logical_letter(c) || (c == '.' && logical_letter(peek_next()))) return read_logical();
-  ValueText number;
+// A number at the position, or the repeat count before a value.
+ConditionCode Scanner::read_number_value(bool counted) {
+  ValueText& number = state_.value.first;
   if (ConditionCode failure = read_number(&number)) return failure;
   if (!at_end() && peek() == '*') {
     if (counted) return cond::kListSyntax;  // a second repeat count
@@ -310,12 +332,27 @@ ConditionCode Scanner::read_value(bool undelimited, bool counted) {
     return after_count(count, false);
   }
   state_.value.kind = number.integer ? ValueKind::kInteger : ValueKind::kReal;
-  state_.value.first = number;
   return kSuccess;
 }
 
+// One value at the position (after any repeat count).
+ConditionCode Scanner::read_value(bool undelimited, bool counted) {
+  char c = peek();
+  if (undelimited || !(ch::class_of(c) & (ch::kDigit | ch::kSign))) {
+    if (c == '\'' || c == '"') return read_quoted();
+    if (undelimited) return read_word();
+    if (c == '(') return read_complex();
+    if (c == ')') return cond::kListSyntax;
+    if (logical_letter(c) || (c == '.' && logical_letter(peek_next()))) return read_logical();
+  }
+  return read_number_value(counted);
+}
+
 ConditionCode Scanner::scan(bool undelimited) {
-  state_.value = ListValue{};
+  if (!undelimited && quick_number()) return kSuccess;
+  // Every reader sets the value's text; a null value is the kind alone.
+  state_.value.kind = ValueKind::kNull;
+  state_.value.quoted = false;
   state_.repeat = 0;
   bool done = false;
   if (ConditionCode failure = separators(&done)) return failure;

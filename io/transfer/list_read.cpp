@@ -1,6 +1,11 @@
 #include "io/transfer/list_read.h"
 
+#include <array>
+#include <cstring>
+#include <utility>
+
 #include "convert/integer_text.h"
+#include "convert/real_input.h"
 #include "io/transfer/field_input.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
@@ -18,7 +23,7 @@ namespace {
 // values, which no input conversion takes.
 enum class ItemClass : std::uint8_t { kInteger, kLogical, kReal, kComplex, kCharacter, kForeign };
 
-ItemClass item_class(std::int32_t type) {
+constexpr ItemClass classify(std::int32_t type) {
   if (item_type::is_integer(type)) return ItemClass::kInteger;
   if (item_type::is_logical(type)) return ItemClass::kLogical;
   switch (type) {
@@ -32,6 +37,15 @@ ItemClass item_class(std::int32_t type) {
     default: return ItemClass::kForeign;
   }
 }
+
+constexpr std::array<ItemClass, item_type::kHighest + 1> kItemClasses = [] {
+  std::array<ItemClass, item_type::kHighest + 1> classes{};
+  for (std::int32_t type = 0; type <= item_type::kHighest; ++type) classes[type] = classify(type);
+  return classes;
+}();
+
+// The class of an item whose type has a list-directed field (0 to 63).
+ItemClass item_class(std::int32_t type) { return kItemClasses[static_cast<std::size_t>(type)]; }
 
 // The input field conversion of `text` into the item under the table's
 // descriptor, `length` wide, with `d` digits.  `mode` adds the list-directed
@@ -53,42 +67,79 @@ std::int64_t truncate_toward_zero(double value) {
   return static_cast<std::int64_t>(value);
 }
 
+// A plain number straight into a 4- or 8-byte real; false for other items.
+bool plain_real(const Element& item, const ValueText& number, ConditionCode* result) {
+  RealInputStatus status;
+  if (item.length == 8) {
+    double value = 0;
+    status = plain_to_real(number.number, number.text, number.length, &value);
+    std::memcpy(item.address, &value, sizeof value);
+  } else if (item.length == 4) {
+    float value = 0;
+    status = plain_to_real(number.number, number.text, number.length, &value);
+    std::memcpy(item.address, &value, sizeof value);
+  } else {
+    return false;
+  }
+  *result = status == RealInputStatus::kConverted ? kSuccess : cond::kInputConversion;
+  return true;
+}
+
+// G conversion of a number into a real item, or a complex item's part.
+ConditionCode store_real(LUB& lub, const Element& item, const ListField& field, const ValueText& number) {
+  ConditionCode result;
+  if (number.plain && plain_real(item, number, &result)) return result;
+  return convert(lub, field, item, number.text, number.length, number.point ? field.d : 0, 0);
+}
+
 // A number for an integer or logical item read as REAL(8) and truncated;
 // the item keeps the low bytes.
 ConditionCode store_truncated(LUB& lub, const Element& item, const ValueText& number) {
   double value = 0;
   Element real{reinterpret_cast<char*>(&value), 8, item_type::kReal8, ComplexPart::kNone};
   const ListField& field = list_field_of(item_type::kReal8, alternative_fields(lub));
-  if (ConditionCode failure = convert(lub, field, real, number.text, number.length, number.point ? field.d : 0, 0))
-    return failure;
+  if (ConditionCode failure = store_real(lub, real, field, number)) return failure;
   store_integer(item.address, item.type, truncate_toward_zero(value));
   return kSuccess;
 }
 
-// The common case of the I conversion: an optionally signed run of at most
-// 18 digits (which cannot overflow 64 bits) for a signed integer item.  The
-// item takes a value that fits its width, else 0 and the conversion error.
-bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
-  const char* p = number.text;
-  const char* end = p + number.length;
-  bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  if (end - p > 18 || is_unsigned_type(item.type)) return false;
-  std::int64_t value = 0;
-  for (; p < end; ++p) {
-    auto digit = static_cast<unsigned char>(*p - '0');
-    if (digit > 9) return false;  // a sign inside: an exponent for the conversion to refuse
-    value = value * 10 + digit;
+// A value into a signed integer item of its width: when it does not fit,
+// 0 and the conversion error.
+template <class Integer>
+ConditionCode store_as(char* address, std::int64_t value) {
+  bool fit = std::in_range<Integer>(value);
+  auto stored = static_cast<Integer>(fit ? value : 0);
+  std::memcpy(address, &stored, sizeof stored);
+  return fit ? kSuccess : cond::kInputConversion;
+}
+
+ConditionCode store_signed(const Element& item, std::int64_t value) {
+  switch (integer_size(item.type)) {
+    case 1: return store_as<std::int8_t>(item.address, value);
+    case 2: return store_as<std::int16_t>(item.address, value);
+    case 4: return store_as<std::int32_t>(item.address, value);
+    default: return store_as<std::int64_t>(item.address, value);
   }
-  if (negative) value = -value;
-  bool fit = fits(item.type, value);
-  store_integer(item.address, item.type, fit ? value : 0);
-  *result = fit ? kSuccess : cond::kInputConversion;
+}
+
+// The common case of the I conversion: a plain decimal integer of at most
+// 18 significant digits (which cannot overflow 64 bits) for a signed item.
+// The item takes a value that fits its width, else 0 and the conversion
+// error.
+bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
+  const PlainDecimal& plain = number.number;
+  if (!number.plain || plain.exponent != PlainDecimal::kNone || plain.digits.count > 18 ||
+      is_unsigned_type(item.type))
+    return false;
+  auto value = static_cast<std::int64_t>(plain.digits.leading);
+  if (plain.negative) value = -value;
+  *result = store_signed(item, value);
   return true;
 }
 
-ConditionCode store_number(LUB& lub, const Element& item, const ListField& field, const ValueText& number) {
-  switch (item_class(item.type)) {
+ConditionCode store_number(LUB& lub, const Element& item, ItemClass target, const ListField& field,
+                           const ValueText& number) {
+  switch (target) {
     case ItemClass::kInteger: {
       if (!number.integer) return store_truncated(lub, item, number);
       ConditionCode result;
@@ -97,8 +148,7 @@ ConditionCode store_number(LUB& lub, const Element& item, const ListField& field
     }
     case ItemClass::kLogical: return store_truncated(lub, item, number);
     case ItemClass::kReal:
-    case ItemClass::kComplex:
-      return convert(lub, field, item, number.text, number.length, number.point ? field.d : 0, 0);
+    case ItemClass::kComplex: return store_real(lub, item, field, number);
     case ItemClass::kCharacter: return cond::kListSyntax;
     case ItemClass::kForeign: break;
   }
@@ -133,9 +183,9 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
     case ValueKind::kComplex:
       // An item that is not complex takes the real part.
       state.imaginary_pending = target == ItemClass::kComplex && item.part == ComplexPart::kReal;
-      return store_number(lub, item, field, value.first);
+      return store_number(lub, item, target, field, value.first);
     case ValueKind::kInteger:
-    case ValueKind::kReal: return store_number(lub, item, field, value.first);
+    case ValueKind::kReal: return store_number(lub, item, target, field, value.first);
   }
   return kSuccess;
 }
@@ -155,7 +205,7 @@ ConditionCode list_read_element(LUB& lub, const Element& element) {
   if (element.part == ComplexPart::kImaginary) {
     if (!state.imaginary_pending) return kSuccess;
     state.imaginary_pending = false;
-    return store_number(lub, element, field, state.value.second);
+    return store_number(lub, element, item_class(element.type), field, state.value.second);
   }
   if (state.repeat > 0) {
     --state.repeat;
@@ -168,7 +218,8 @@ ConditionCode list_read_element(LUB& lub, const Element& element) {
 }
 
 ConditionCode list_read_finish(LUB& lub) {
-  lub.statement_state.list.value_buffer = ValueBuffer{};
+  ValueBuffer& buffer = lub.statement_state.list.value_buffer;
+  if (buffer.data() != nullptr) buffer = ValueBuffer{};
   return end_input_records(lub);
 }
 

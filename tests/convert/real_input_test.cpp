@@ -145,6 +145,26 @@ TEST_F(RealInput, BlanksTabsCommasUnderscores) {
   for (const Case& c : cases) check_both(c);
 }
 
+// The first 19 significant digits are gathered in one integer, the rest
+// only counted: runs of digits that reach or pass the 19th, before and
+// after the point, between blanks, and behind leading zeros.
+TEST_F(RealInput, DigitRunsAroundTheNineteenthDigit) {
+  const Case cases[] = {
+      {"1234567890123456789", 0, 0, 0, kOk, 1234567890123456789.0},
+      {"12345678901234567890.5", 0, 0, 0, kOk, 1.2345678901234567e19},
+      {"1234567890123456789012.000", 0, 0, 0, kOk, 1.2345678901234568e21},
+      {"0.000000000000000000001234567890123456789012", 0, 0, 0, kOk, 1.2345678901234568e-21},
+      {"9999999999999999999.9", 0, 0, 0, kOk, 1e19},
+      {"1234567890123456789 1", 0, 0, 0, kOk, 1.2345678901234568e20},  // the blank is a digit
+      {"1234567890123456789 1", 0, 0, kBN, kOk, 12345678901234567891.0},
+      {"000000000000000000000000000012.5", 0, 0, 0, kOk, 12.5},
+      {"-1.428571428571429E-005", 0, 0, 0, kOk, -1.428571428571429e-05},
+      {"  2.5E1  ", 0, 0, kBN, kOk, 25.0},  // padding on both sides
+      {"  2.5E1  ", 0, 0, 0, kOk, 2.5e100},  // ... where trailing blanks are digits of the exponent
+  };
+  for (const Case& c : cases) check<double>(c, c.value);
+}
+
 TEST_F(RealInput, SignsZerosAndInvalidFields) {
   const Case cases[] = {
       {"", 0, 0, 0, kOk, 0.0},

@@ -2,8 +2,8 @@
 // chooses the mode:
 // - bit 7 clear: the rest is the field itself, with flags, k and d taken
 //   from the next three bytes; the statuses and stored results must agree
-//   with each other, and plain decimal text read with no flags, k or d must
-//   match the exact reference;
+//   with each other and with those of the general parse, and plain decimal
+//   text read with no flags, k or d must match the exact reference;
 // - bit 7 set: the rest becomes the digits of a plain decimal number with
 //   a point and an exponent chosen by the next bytes, checked against the
 //   exact reference.
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "convert/real_input.h"
@@ -54,6 +55,21 @@ void run(const std::string& text, std::int32_t k, std::int32_t d, std::uint32_t 
   if (single_status == RealInputStatus::kUnderflow) check(((*single_bits >> 23) & 0xFF) == 0);
 }
 
+// A tab after the field (skipped under QELVMDD_CVT_SKIP_TABS) keeps its
+// value but sends it through the general parse instead of the one-pass
+// reader of plain numbers: both must give the same status and result.
+template <typename Real>
+void compare_paths(const std::string& text, std::int32_t k, std::int32_t d, std::uint32_t flags) {
+  std::string tabbed = text + "\t";
+  Real plain = 1, general = 2;
+  RealInputStatus plain_status = zandor::text_to_real(text.data(), static_cast<std::int32_t>(text.size()), k, d,
+                                                       flags, &plain);
+  RealInputStatus general_status = zandor::text_to_real(tabbed.data(), static_cast<std::int32_t>(tabbed.size()), k,
+                                                         d, flags | QELVMDD_CVT_SKIP_TABS, &general);
+  check(plain_status == general_status);
+  check(std::memcmp(&plain, &general, sizeof plain) == 0);
+}
+
 void compare_with_reference(const std::string& text) {
   bool negative = false;
   std::string digits;
@@ -91,6 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t real = 0;
     std::uint32_t single = 0;
     run(text, k, d, flags, &real, &single);
+    if (text.find('\t') == std::string::npos || (flags & QELVMDD_CVT_SKIP_TABS) != 0) {
+      compare_paths<double>(text, k, d, flags);
+      compare_paths<float>(text, k, d, flags);
+    }
     compare_with_reference(text);
     return 0;
   }

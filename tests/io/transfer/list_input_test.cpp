@@ -3,8 +3,11 @@
 // into every kind of item, and the conditions of bad input.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -60,6 +63,11 @@ TEST(ListRead, Separators) {
   EXPECT_EQ(read_integers({"\t1 ,\t2  , 3  "}, 3), (Ints{1, 2, 3}));
   EXPECT_EQ(read_integers({"1", "2", "3"}, 3), (Ints{1, 2, 3}));
   EXPECT_EQ(read_integers({"1 2 3 4 5"}, 2), (Ints{1, 2})) << "values after the list are left";
+  // Long runs of blanks, with tabs and line ends among them.
+  EXPECT_EQ(read_integers({"1" + std::string(11, ' ') + "\t" + std::string(8, ' ') + "-2   \r\t  +3" +
+                           std::string(16, ' ') + ",4"},
+                          4),
+            (Ints{1, -2, 3, 4}));
 }
 
 TEST(ListRead, NullValues) {
@@ -155,6 +163,83 @@ TEST(ListRead, NumbersIntoOtherTypes) {
   EXPECT_EQ(l.value, 2);
   EXPECT_EQ(quoted.value, 123) << "a quoted text of digits for a logical";
   EXPECT_EQ(big, -9000000000LL);
+}
+
+// READ (records, *) item of one value; the iostat, the item as read.
+template <class T>
+int32_t read_one(const std::string& text, T* item) {
+  Records records{text};
+  Statement s = records.read();
+  return s.item(*item).end();
+}
+
+// Every number into REAL(8), REAL(4), INTEGER(4) and INTEGER(8): the value
+// each conversion gives, for the numbers taken in one pass (signs, leading
+// zeros, 18 and 19 significant digits, the exponent forms) and for those
+// whose rounding needs every digit.
+TEST(ListRead, NumbersIntoEachKindOfItem) {
+  struct Case {
+    std::string text;
+    int32_t real_iostat;
+    double real;
+    float single;
+    int32_t integer_iostat;
+    int32_t integer;  // as stored, also after a failure (99: unchanged)
+    int32_t wide_iostat;
+    int64_t wide;
+  };
+  const double above_one = 1.0 + std::ldexp(1.0, -52);
+  const std::string beyond_midpoint = "1.00000000000000011102230246251565404236316680908203125";
+  const Case cases[] = {
+      {"7", 0, 7.0, 7.0f, 0, 7, 0, 7},
+      {"-0", 0, -0.0, -0.0f, 0, 0, 0, 0},
+      {"+000000000000000000000000000012", 0, 12.0, 12.0f, 0, 12, 0, 12},
+      {"-2147483648", 0, -2147483648.0, -2147483648.0f, 0, INT32_MIN, 0, INT32_MIN},
+      {"2147483648", 0, 2147483648.0, 2147483648.0f, 64, 0, 0, 2147483648LL},
+      {"123456789012345678", 0, 123456789012345678.0, 123456789012345678.0f, 64, 0, 0, 123456789012345678LL},
+      {"9223372036854775807", 0, 9223372036854775807.0, 9223372036854775807.0f, 64, 0, 0, INT64_MAX},
+      {"-9223372036854775808", 0, -9223372036854775808.0, -9223372036854775808.0f, 64, 0, 0, INT64_MIN},
+      {"9223372036854775808", 0, 9223372036854775808.0, 9223372036854775808.0f, 64, 0, 64, 0},
+      {"16777217", 0, 16777217.0, 16777218.0f, 0, 16777217, 0, 16777217},  // single: halfway, away
+      {"-3.7", 0, -3.7, -3.7f, 0, -3, 0, -3},
+      {"5.", 0, 5.0, 5.0f, 0, 5, 0, 5},
+      {".5", 0, 0.5, 0.5f, 0, 0, 0, 0},
+      {"1.428571428571429E-005", 0, 1.428571428571429e-05, 1.428571428571429e-05f, 0, 0, 0, 0},
+      {"2.5e-1", 0, 0.25, 0.25f, 0, 0, 0, 0},
+      {"1D2", 0, 100.0, 100.0f, 0, 100, 0, 100},
+      {"1q+2", 0, 100.0, 100.0f, 0, 100, 0, 100},
+      {"1+2", 0, 100.0, 100.0f, 64, 0, 64, 0},  // an integer to the I conversion, which refuses the sign
+      {"12345678901234567890.5", 0, 1.2345678901234567e19, 1.2345678901234567e19f, 0, 0, 0, INT64_MIN},
+      {beyond_midpoint, 0, above_one, 1.0f, 0, 1, 0, 1},
+      {"1E-400", 0, 0.0, 0.0f, 0, 0, 0, 0},
+      {"1E400", 64, std::numeric_limits<double>::infinity(), std::numeric_limits<float>::infinity(), 64, 99, 64, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double real = 99;
+    float single = 99;
+    int32_t integer = 99;
+    int64_t wide = 99;
+    EXPECT_EQ(read_one(c.text, &real), c.real_iostat);
+    EXPECT_EQ(std::bit_cast<uint64_t>(real), std::bit_cast<uint64_t>(c.real)) << real;
+    EXPECT_EQ(read_one(c.text, &single), c.real_iostat);
+    EXPECT_EQ(std::bit_cast<uint32_t>(single), std::bit_cast<uint32_t>(c.single)) << single;
+    EXPECT_EQ(read_one(c.text, &integer), c.integer_iostat);
+    EXPECT_EQ(integer, c.integer);
+    EXPECT_EQ(read_one(c.text, &wide), c.wide_iostat);
+    EXPECT_EQ(wide, c.wide);
+  }
+
+  // Parts that need every digit, held in the value buffer and repeated.
+  std::complex<double> z;
+  Records records{"(" + beyond_midpoint + ",", "-2.5) 2*" + beyond_midpoint};
+  double x[2] = {};
+  Statement s = records.read();
+  s.item(z).items().contiguous(x, 2);
+  EXPECT_EQ(s.end(), 0);
+  EXPECT_EQ(z, std::complex<double>(above_one, -2.5));
+  EXPECT_EQ(x[0], above_one);
+  EXPECT_EQ(x[1], above_one);
 }
 
 TEST(ListRead, ComplexValues) {
