@@ -4,6 +4,7 @@
 #include <string>
 
 #include "diagnostics/io_error.h"
+#include "io/units/connection.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
@@ -103,6 +104,9 @@ TEST(PrepareForOperation, FailedWriteOfTheHeldRecordIsRaisedOnItsOwner) {
 
 TEST(PrepareForOperation, FailedHeldRecordWithoutIostatEndsTheProgram) {
   testing::ChildResult child = testing::run_in_child([] {
+    // Earlier tests in this process may have opened units, which would make
+    // the exit handler close unit 11 and report its held record once more.
+    take_units_opened();
     HeldPrompt units("/dev/full", " Name? ");
     units.other.take(op::kRead);
   });
