@@ -24,7 +24,7 @@ ConditionCode list_item(LUB& lub, ItemCursor& cursor) {
   if (ConditionCode failure = decode_item(cursor, item, array)) return failure;
   if (type == item_type::kGroupOpen || type == item_type::kGroupClose) return kSuccess;
   if (!lub.statement_state.reading) return list_write_item(lub, item, array);
-  return for_each_value(item, array, [&](const Element& value) { return list_read_element(lub, value); });
+  return list_read_item(lub, item, array);
 }
 
 ConditionCode list_finish(LUB& lub) {

@@ -190,18 +190,10 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
   return kSuccess;
 }
 
-}  // namespace
-
-ConditionCode list_read_start(LUB& lub) {
-  if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull, 0)) return failure;
-  return begin_records(lub, true);
-}
-
-ConditionCode list_read_element(LUB& lub, const Element& element) {
-  ListDirectedState& state = lub.statement_state.list;
+// One value of an item whose field is `field`.
+[[gnu::always_inline]] inline ConditionCode read_value(LUB& lub, ListDirectedState& state, const Element& element,
+                                                       const ListField& field) {
   if (state.finished) return kSuccess;
-  const ListField& field = list_field_of(element.type, alternative_fields(lub));
-  if (field.code == 0) return cond::kInvalidArgument;
   if (element.part == ComplexPart::kImaginary) {
     if (!state.imaginary_pending) return kSuccess;
     state.imaginary_pending = false;
@@ -215,6 +207,20 @@ ConditionCode list_read_element(LUB& lub, const Element& element) {
     if (state.finished) return kSuccess;
   }
   return store_value(lub, state, element, field);
+}
+
+}  // namespace
+
+ConditionCode list_read_start(LUB& lub) {
+  if (ConditionCode failure = prepare_list_context(lub, ctx::kBlankNull, 0)) return failure;
+  return begin_records(lub, true);
+}
+
+ConditionCode list_read_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array) {
+  ListDirectedState& state = lub.statement_state.list;
+  const ListField& field = list_field_of(item.type, alternative_fields(lub));
+  if (field.code == 0) return item.length > 0 && !state.finished ? cond::kInvalidArgument : kSuccess;
+  return for_each_value(item, array, [&](const Element& value) { return read_value(lub, state, value, field); });
 }
 
 ConditionCode list_read_finish(LUB& lub) {

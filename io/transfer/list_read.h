@@ -6,13 +6,14 @@
 
 namespace zandor {
 
-struct Element;
+struct ArrayInfo;
+struct ItemInfo;
 struct LUB;
 
 // The statement's first record.
 ConditionCode list_read_start(LUB& lub);
-// One item value; a complex item arrives as its two parts.
-ConditionCode list_read_element(LUB& lub, const Element& element);
+// The values of one item of the I/O list, in the order of the element walk.
+ConditionCode list_read_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array);
 // The end of the I/O list: the rest of the record is left unread.
 ConditionCode list_read_finish(LUB& lub);
 
