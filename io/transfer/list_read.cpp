@@ -126,7 +126,7 @@ ConditionCode store_signed(const Element& item, std::int64_t value) {
 // 18 significant digits (which cannot overflow 64 bits) for a signed item.
 // The item takes a value that fits its width, else 0 and the conversion
 // error.
-bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
+inline bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
   const PlainDecimal& plain = number.number;
   if (!number.plain || plain.exponent != PlainDecimal::kNone || plain.digits.count > 18 ||
       is_unsigned_type(item.type))
@@ -206,6 +206,13 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
     if (ConditionCode failure = scan_list_value(lub, state, undelimited)) return failure;
     if (state.finished) return kSuccess;
   }
+  // The common value, a plain integer for a signed integer item, is stored
+  // here without the general dispatch.
+  const ValueText& number = state.value.first;
+  ConditionCode result;
+  if (state.value.kind == ValueKind::kInteger && number.integer && item_class(element.type) == ItemClass::kInteger &&
+      quick_integer(element, number, &result))
+    return result;
   return store_value(lub, state, element, field);
 }
 
