@@ -1,5 +1,7 @@
 // Decimal output of integers into right-justified fields: the digit count,
-// the digits eight at a time, and the layout of zeros, sign and blanks.
+// the digits two at a time, and the layout of zeros, sign and blanks; and
+// the word of eight digits that list-directed integers and real output
+// store at once.
 // Inline, so that list-directed and formatted output reach it without calls;
 // signed_to_text and cvt_integer_to_text are its out-of-line entries.
 #pragma once
@@ -70,38 +72,24 @@ inline bool short_decimal_field(std::int64_t value, std::int32_t width, char* fi
   return true;
 }
 
-// Writes the `count` (1 to 20) decimal digits of `value` leftwards from
-// `end`.  Whole words of eight digits go out with one store each; the word of
-// a leading group shorter than eight is used when the eight bytes before
-// `end` lie in the field (from `field`), with the positions before the digits
-// blank.
+// Writes the decimal digits of a non-zero value leftwards from `end`, two at a
+// time.  T is 32 bits when the value allows, for the cheaper division.  Over
+// numbers of every length this is faster than digit words, whose cost does
+// not shrink with the number.
 template <class T>
-inline void write_decimal(T value, std::int32_t count, char* field, char* end) {
-  while (count > 8) {
-    T rest = value / kTenToEight;
-    std::uint64_t word = eight_digits(static_cast<std::uint32_t>(value - rest * kTenToEight));
-    end -= 8;
-    std::memcpy(end, &word, 8);
-    value = rest;
-    count -= 8;
-  }
-  auto low = static_cast<std::uint32_t>(value);
-  if (end - field >= 8) {
-    std::uint64_t word = eight_digits(low);
-    // The 8 - count leading zero characters become blanks.
-    std::uint64_t lead = count == 8 ? 0 : ~std::uint64_t{0} >> (8 * count);
-    word = (word & ~lead) | (kAsciiBlanks & lead);
-    std::memcpy(end - 8, &word, 8);
-    return;
-  }
-  while (low >= 100) {
-    std::uint32_t rest = low / 100;
+inline void write_decimal(T value, char* end) {
+  while (value >= 100) {
+    T rest = value / 100;
+    std::size_t pair = static_cast<std::size_t>(value - rest * 100);
     end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * (low - rest * 100)], 2);
-    low = rest;
+    std::memcpy(end, &kDigitPairs[2 * pair], 2);
+    value = rest;
   }
-  if (low >= 10) std::memcpy(end - 2, &kDigitPairs[2 * low], 2);
-  else end[-1] = static_cast<char>('0' + low);
+  if (value >= 10) {
+    std::memcpy(end - 2, &kDigitPairs[2 * static_cast<std::size_t>(value)], 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
 }
 
 // Lays out a number of `count` digits, which write_digits(end) puts leftwards
@@ -119,14 +107,10 @@ template <class WriteDigits>
     digits = width;
   }
   fill_blanks(field, width);
-  if (digits == 0) return cvt_status::kSuccess;  // Iw.0 of zero: all blanks
   write_digits(field + width);
   char* start = field + width - digits;
   if (digits > count) fill_bytes(start, digits - count, '0');
-  // Without a sign the first digit is stored again, so that a sign that
-  // varies from value to value costs no mispredicted branch.
-  char* sign_at = sign != 0 ? start - 1 : start;
-  *sign_at = sign != 0 ? sign : *start;
+  if (sign != 0) start[-1] = sign;
   return cvt_status::kSuccess;
 }
 
@@ -139,9 +123,8 @@ template <class U>
     if (magnitude <= UINT32_MAX)
       return decimal_to_text(static_cast<std::uint32_t>(magnitude), width, minimum, sign, field);
   }
-  std::int32_t count = decimal_count(magnitude);
-  return place_number(field, width, count, minimum, sign, [=](char* end) {
-    if (count != 0) write_decimal(magnitude, count, field, end);
+  return place_number(field, width, decimal_count(magnitude), minimum, sign, [=](char* end) {
+    if (magnitude != 0) write_decimal(magnitude, end);
   });
 }
 
