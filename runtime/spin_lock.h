@@ -19,8 +19,13 @@ constexpr std::uint32_t kSpinLongSleepFrom = 180000;
 constexpr unsigned kSpinLongSleepMs = 250;
 
 // Returns 0 with the lock held, or cond::kContention when the attempts are
-// used up.
-ConditionCode spin_acquire(SpinLock& lock);
+// used up.  The first attempt is inline: the locks are short and seldom
+// contended, and every statement takes some.
+ConditionCode spin_wait(SpinLock& lock);
+inline ConditionCode spin_acquire(SpinLock& lock) {
+  if (lock.word.exchange(1, std::memory_order_acquire) == 0) [[likely]] return kSuccess;
+  return spin_wait(lock);
+}
 inline void spin_release(SpinLock& lock) { lock.word.store(0, std::memory_order_release); }
 
 // The sleep that spin_acquire uses between attempts; tests replace it so that
