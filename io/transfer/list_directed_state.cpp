@@ -15,7 +15,7 @@ ValueBuffer& ValueBuffer::operator=(ValueBuffer&& other) noexcept {
   return *this;
 }
 
-ValueBuffer::~ValueBuffer() { release(data_); }
+void ValueBuffer::free_data() { release(data_); }
 
 ConditionCode ValueBuffer::reserve(std::int32_t size) {
   if (size <= capacity_) return kSuccess;

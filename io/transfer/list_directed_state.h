@@ -24,13 +24,18 @@ class ValueBuffer {
     other.capacity_ = 0;
   }
   ValueBuffer& operator=(ValueBuffer&& other) noexcept;
-  ~ValueBuffer();
+  // Most statements never allocate one: only a buffer that exists is freed.
+  ~ValueBuffer() {
+    if (data_ != nullptr) free_data();
+  }
 
   // Makes room for `size` characters; 0 or the allocator's condition.
   ConditionCode reserve(std::int32_t size);
   char* data() const { return data_; }
 
  private:
+  void free_data();
+
   char* data_ = nullptr;
   std::int32_t capacity_ = 0;
 };
