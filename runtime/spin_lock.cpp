@@ -14,8 +14,8 @@ void set_spin_sleep(SpinSleep sleep) { spin_sleep.store(sleep); }
 
 ConditionCode spin_wait(SpinLock& lock) {
   // The first attempt was made inline.
-  for (std::uint32_t attempt = 1; attempt <= kSpinAttempts; ++attempt) {
-    if (attempt > 1 && lock.word.exchange(1, std::memory_order_acquire) == 0) return kSuccess;
+  for (std::uint32_t attempt = 2; attempt <= kSpinAttempts; ++attempt) {
+    if (lock.word.exchange(1, std::memory_order_acquire) == 0) return kSuccess;
     if (attempt % kSpinYieldEvery == 0) {
       unsigned ms = attempt < kSpinLongSleepFrom ? 0 : kSpinLongSleepMs;
       SpinSleep sleep = spin_sleep.load();
