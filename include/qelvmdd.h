@@ -13,5 +13,6 @@
 #include "qelvmdd/allocation.h"
 #include "qelvmdd/fp_class.h"
 #include "qelvmdd/window_units.h"
+#include "qelvmdd/dim_reductions.h"
 
 #endif
