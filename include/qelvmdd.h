@@ -10,5 +10,8 @@
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/units.h"
+#include "qelvmdd/bit_intrinsics.h"
+#include "qelvmdd/jol_arithmetic.h"
+#include "qelvmdd/fx_entries.h"
 
 #endif
