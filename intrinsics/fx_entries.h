@@ -21,7 +21,8 @@
 namespace zandor::intrinsics::fx {
 
 // The integer members' own operations, where they are not those of the bit
-// intrinsics or of the integer arithmetic.
+// intrinsics or of the integer arithmetic (whose conversions of reals take
+// the real kind from the argument).
 template <class T>
 constexpr T btest(T value, T position) {
   return logical<T>(test_bit(value, position));
@@ -42,22 +43,6 @@ template <class T>
 constexpr T inot(T a) {
   return static_cast<T>(~a);
 }
-template <class T>
-T ifix(float value) {
-  return truncate_to<T>(value);
-}
-template <class T>
-T idfix(double value) {
-  return truncate_to<T>(value);
-}
-template <class T>
-T nint(float value) {
-  return nearest_to<T>(value);
-}
-template <class T>
-T idnint(double value) {
-  return nearest_to<T>(value);
-}
 
 }  // namespace zandor::intrinsics::fx
 
@@ -70,30 +55,32 @@ T idnint(double value) {
 #define ZANDOR_FX_ARGUMENT_real8(kind) double
 #define ZANDOR_FX_INTEGER_ROW(X, name, kind, arity, argument, operation) \
   X(name, kind, ZANDOR_FX_ARGUMENT_##argument(kind), arity, operation<kind>, operation<kind>)
-#define ZANDOR_FX_INTEGER(X, name, arity, argument, operation)                  \
+#define ZANDOR_FX_INTEGER(X, name, arity, argument, operation)                 \
   ZANDOR_FX_INTEGER_ROW(X, name##2, std::int16_t, arity, argument, operation) \
   ZANDOR_FX_INTEGER_ROW(X, name##4, std::int32_t, arity, argument, operation) \
   ZANDOR_FX_INTEGER_ROW(X, name##8, std::int64_t, arity, argument, operation)
 
-#define ZANDOR_FX_ENTRIES(X)                                                    \
-  ZANDOR_FX_INTEGER(X, BTEST, 2, integer, zandor::intrinsics::fx::btest)        \
-  ZANDOR_FX_INTEGER(X, IABS, 1, integer, zandor::intrinsics::absolute)          \
-  ZANDOR_FX_INTEGER(X, IAND, 2, integer, zandor::intrinsics::fx::iand)          \
-  ZANDOR_FX_INTEGER(X, IBCHNG, 2, integer, zandor::intrinsics::toggle_bit)      \
-  ZANDOR_FX_INTEGER(X, IBCLR, 2, integer, zandor::intrinsics::clear_bit)        \
-  ZANDOR_FX_INTEGER(X, IBITS, 3, integer, zandor::intrinsics::extract_bits)     \
-  ZANDOR_FX_INTEGER(X, IBSET, 2, integer, zandor::intrinsics::set_bit)          \
+// The table.  Members of other kinds (real, complex) are rows of their own:
+// X(name, result, argument, arity, fx_operation, fxi_operation).
+#define ZANDOR_FX_ENTRIES(X)                                                      \
+  ZANDOR_FX_INTEGER(X, BTEST, 2, integer, zandor::intrinsics::fx::btest)          \
+  ZANDOR_FX_INTEGER(X, IABS, 1, integer, zandor::intrinsics::absolute)            \
+  ZANDOR_FX_INTEGER(X, IAND, 2, integer, zandor::intrinsics::fx::iand)            \
+  ZANDOR_FX_INTEGER(X, IBCHNG, 2, integer, zandor::intrinsics::toggle_bit)        \
+  ZANDOR_FX_INTEGER(X, IBCLR, 2, integer, zandor::intrinsics::clear_bit)          \
+  ZANDOR_FX_INTEGER(X, IBITS, 3, integer, zandor::intrinsics::extract_bits)       \
+  ZANDOR_FX_INTEGER(X, IBSET, 2, integer, zandor::intrinsics::set_bit)            \
   ZANDOR_FX_INTEGER(X, IDIM, 2, integer, zandor::intrinsics::positive_difference) \
-  ZANDOR_FX_INTEGER(X, IDNINT, 1, real8, zandor::intrinsics::fx::idnint)        \
-  ZANDOR_FX_INTEGER(X, IEOR, 2, integer, zandor::intrinsics::fx::ieor)          \
-  ZANDOR_FX_INTEGER(X, IFIX, 1, real4, zandor::intrinsics::fx::ifix)            \
-  ZANDOR_FX_INTEGER(X, IDFIX, 1, real8, zandor::intrinsics::fx::idfix)          \
-  ZANDOR_FX_INTEGER(X, IOR, 2, integer, zandor::intrinsics::fx::ior)            \
-  ZANDOR_FX_INTEGER(X, ISHA, 2, integer, zandor::intrinsics::shift_arithmetic)  \
-  ZANDOR_FX_INTEGER(X, ISHC, 2, integer, zandor::intrinsics::rotate)            \
-  ZANDOR_FX_INTEGER(X, ISHFT, 2, integer, zandor::intrinsics::shift_logical)    \
-  ZANDOR_FX_INTEGER(X, ISHL, 2, integer, zandor::intrinsics::shift_logical)     \
-  ZANDOR_FX_INTEGER(X, ISIGN, 2, integer, zandor::intrinsics::transfer_sign)    \
-  ZANDOR_FX_INTEGER(X, MOD, 2, integer, zandor::intrinsics::checked_remainder)  \
-  ZANDOR_FX_INTEGER(X, NINT, 1, real4, zandor::intrinsics::fx::nint)            \
+  ZANDOR_FX_INTEGER(X, IDNINT, 1, real8, zandor::intrinsics::nearest_to)          \
+  ZANDOR_FX_INTEGER(X, IEOR, 2, integer, zandor::intrinsics::fx::ieor)            \
+  ZANDOR_FX_INTEGER(X, IFIX, 1, real4, zandor::intrinsics::truncate_to)           \
+  ZANDOR_FX_INTEGER(X, IDFIX, 1, real8, zandor::intrinsics::truncate_to)          \
+  ZANDOR_FX_INTEGER(X, IOR, 2, integer, zandor::intrinsics::fx::ior)              \
+  ZANDOR_FX_INTEGER(X, ISHA, 2, integer, zandor::intrinsics::shift_arithmetic)    \
+  ZANDOR_FX_INTEGER(X, ISHC, 2, integer, zandor::intrinsics::rotate)              \
+  ZANDOR_FX_INTEGER(X, ISHFT, 2, integer, zandor::intrinsics::shift_logical)      \
+  ZANDOR_FX_INTEGER(X, ISHL, 2, integer, zandor::intrinsics::shift_logical)       \
+  ZANDOR_FX_INTEGER(X, ISIGN, 2, integer, zandor::intrinsics::transfer_sign)      \
+  ZANDOR_FX_INTEGER(X, MOD, 2, integer, zandor::intrinsics::checked_remainder)    \
+  ZANDOR_FX_INTEGER(X, NINT, 1, real4, zandor::intrinsics::nearest_to)            \
   ZANDOR_FX_INTEGER(X, NOT, 1, integer, zandor::intrinsics::fx::inot)

@@ -18,6 +18,7 @@ using testing::BitReference;
 using testing::ChildResult;
 using testing::run_in_child;
 using testing::sample_counts;
+using testing::sample_sizes;
 using testing::sample_values;
 
 // Operands at odd addresses, as compiled code may pass them: every sweep
@@ -51,8 +52,8 @@ using Binary = T (*)(const T*, const T*, const T*);
 template <class T>
 void expect_ibits(Binary<T> entry) {
   for (T i : sample_values<T>(4)) {
-    for (T pos : sample_counts<T>()) {
-      for (T len : sample_counts<T>()) {
+    for (T pos : sample_sizes<T>()) {
+      for (T len : sample_sizes<T>()) {
         Misaligned<T, 3> args{i, pos, len};
         ASSERT_EQ(entry(args[0], args[1], args[2]), BitReference<T>::ibits(i, pos, len)) << show(i, pos, len);
       }
@@ -90,7 +91,7 @@ template <class T>
 void expect_ishftc(Binary<T> entry) {
   for (T i : sample_values<T>(2)) {
     for (T shift : sample_counts<T>()) {
-      for (T size : sample_counts<T>()) {
+      for (T size : sample_sizes<T>()) {
         Misaligned<T, 3> args{i, shift, size};
         ASSERT_EQ(entry(args[0], args[1], args[2]), BitReference<T>::ishftc(i, shift, size))
             << show(i, shift, size);
@@ -106,9 +107,9 @@ template <class T>
 void expect_mvbits(MoveBits<T> entry) {
   const T from = static_cast<T>(0x9E3779B97F4A7C15ULL);
   const T to = static_cast<T>(0x0123456789ABCDEFULL);
-  for (T frompos : sample_counts<T>()) {
-    for (T len : sample_counts<T>()) {
-      for (T topos : sample_counts<T>()) {
+  for (T frompos : sample_sizes<T>()) {
+    for (T len : sample_sizes<T>()) {
+      for (T topos : sample_sizes<T>()) {
         // TO lies between two guards: nothing but TO may change.
         Misaligned<T, 7> args{from, frompos, len, T(-1), to, T(-1), topos};
         entry(args[0], args[1], args[2], args[4], args[6]);
@@ -241,35 +242,36 @@ TEST(BitIntrinsics, CheckedIshftcReportsItsArguments) {
   struct Case {
     std::int32_t shift, size, bitsize;
     const char* text;
+    int status;  // the low byte of the condition number
   };
   const Case cases[] = {
-      {0, 0, 8, "zandor: severe (712): SIZE argument (0) to ISHFTC intrinsic out of range\r\n"},
-      {0, 9, 8, "zandor: severe (712): SIZE argument (9) to ISHFTC intrinsic out of range\r\n"},
-      {0, 33, 64, "zandor: severe (712): SIZE argument (33) to ISHFTC intrinsic out of range\r\n"},
-      {5, 4, 32, "zandor: severe (713): SHIFT argument (5) to ISHFTC intrinsic out of range\r\n"},
+      {0, 0, 8, "zandor: severe (712): SIZE argument (0) to ISHFTC intrinsic out of range\r\n", 712 & 0xFF},
+      {0, 9, 8, "zandor: severe (712): SIZE argument (9) to ISHFTC intrinsic out of range\r\n", 712 & 0xFF},
+      {0, 33, 64, "zandor: severe (712): SIZE argument (33) to ISHFTC intrinsic out of range\r\n", 712 & 0xFF},
+      {5, 4, 32, "zandor: severe (713): SHIFT argument (5) to ISHFTC intrinsic out of range\r\n", 713 & 0xFF},
       {std::numeric_limits<std::int32_t>::min(), 4, 32,
-       "zandor: severe (713): SHIFT argument (-2147483648) to ISHFTC intrinsic out of range\r\n"},
+       "zandor: severe (713): SHIFT argument (-2147483648) to ISHFTC intrinsic out of range\r\n", 713 & 0xFF},
   };
   for (const Case& c : cases) {
     ChildResult child = run_in_child([&] { ishftc(1, c.shift, c.size, c.bitsize); });
     EXPECT_TRUE(child.exited);
-    EXPECT_NE(child.exit_status, 0);
+    EXPECT_EQ(child.exit_status, c.status);
     EXPECT_EQ(child.standard_error, c.text);
   }
 }
 
 TEST(BitIntrinsics, RegisterIbitsTakesThePositionModulo32) {
-  using Entry = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
-  for (Entry entry : {_FIibits1, _FIibits2, _FIibits4}) {
-    for (std::int32_t i : sample_values<std::int32_t>(4)) {
-      for (std::int32_t pos = -40; pos <= 70; ++pos) {
-        for (std::int32_t len = -3; len <= 70; ++len) {
-          std::int64_t p = pos & 31;
-          std::int32_t expected = BitReference<std::int32_t>::build([&](int k) {
-            return k < len && BitReference<std::int32_t>::bit(i, k + p < 32 ? k + p : 31);
-          });
-          ASSERT_EQ(entry(i, pos, len), expected) << show(i, pos, len);
-        }
+  for (std::int32_t i : sample_values<std::int32_t>(4)) {
+    for (std::int32_t pos = -40; pos <= 70; ++pos) {
+      for (std::int32_t len = -3; len <= 70; ++len) {
+        std::int64_t p = pos & 31;
+        std::int32_t expected = BitReference<std::int32_t>::build([&](int k) {
+          return k < len && BitReference<std::int32_t>::bit(i, k + p < 32 ? k + p : 31);
+        });
+        // The three entries are one routine.
+        ASSERT_EQ(_FIibits4(i, pos, len), expected) << show(i, pos, len);
+        ASSERT_EQ(_FIibits2(i, pos, len), expected) << show(i, pos, len);
+        ASSERT_EQ(_FIibits1(i, pos, len), expected) << show(i, pos, len);
       }
     }
   }

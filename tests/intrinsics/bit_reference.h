@@ -77,19 +77,31 @@ std::vector<T> sample_values(int random_count) {
   return values;
 }
 
-// Every count from beyond -bits to beyond bits, and the extremes of the kind.
+// Every count from `lowest` to beyond bits, and the extremes of the kind.
 template <class T>
-std::vector<T> sample_counts() {
+std::vector<T> counts_from(int lowest) {
   using Limits = std::numeric_limits<T>;
   constexpr int bits = static_cast<int>(sizeof(T) * 8);
   std::vector<T> counts;
-  for (int n = -bits - 3; n <= bits + 3; ++n) {
+  for (int n = lowest; n <= bits + 3; ++n) {
     if (n >= Limits::min() && n <= Limits::max()) counts.push_back(static_cast<T>(n));
   }
   for (T extreme : {Limits::min(), static_cast<T>(Limits::min() + 1), Limits::max(), static_cast<T>(Limits::max() - 1)}) {
     counts.push_back(extreme);
   }
   return counts;
+}
+
+// Shift counts: every count from beyond -bits to beyond bits.
+template <class T>
+std::vector<T> sample_counts() {
+  return counts_from<T>(-static_cast<int>(sizeof(T) * 8) - 3);
+}
+
+// Positions, lengths and sizes, for which every negative value is alike.
+template <class T>
+std::vector<T> sample_sizes() {
+  return counts_from<T>(-2);
 }
 
 }  // namespace zandor::testing

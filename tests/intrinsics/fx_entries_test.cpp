@@ -18,6 +18,7 @@ namespace {
 
 using testing::BitReference;
 using testing::sample_counts;
+using testing::sample_sizes;
 using testing::sample_values;
 
 template <class R, class A>
@@ -134,8 +135,8 @@ void expect_members(const IntegerMembers<T>& fx) {
   using Reference = BitReference<T>;
   constexpr T kBits = static_cast<T>(sizeof(T) * 8);
   for (T a : sample_values<T>(2)) {
-    for (T pos : sample_counts<T>()) {
-      for (T len : sample_counts<T>()) ASSERT_EQ(fx.ibits(&a, &pos, &len), Reference::ibits(a, pos, len));
+    for (T pos : sample_sizes<T>()) {
+      for (T len : sample_sizes<T>()) ASSERT_EQ(fx.ibits(&a, &pos, &len), Reference::ibits(a, pos, len));
     }
   }
   for (T a : sample_values<T>(8)) {
