@@ -49,6 +49,11 @@ void mvbits(const T* from, const T* from_position, const T* length, T* to, const
   move_bits(from, load(from_position), load(length), to, load(to_position));
 }
 
+template <class T>
+std::int32_t rotate_in_kind(std::int32_t value, std::int32_t shift, std::int32_t size) {
+  return rotate_field(static_cast<T>(value), static_cast<T>(shift), static_cast<T>(size));
+}
+
 std::int32_t checked_ishftc(std::int32_t value, std::int32_t shift, std::int32_t size,
                             std::int32_t bit_size) {
   if (size < 1 || size > bit_size || size > 32) {
@@ -60,15 +65,14 @@ std::int32_t checked_ishftc(std::int32_t value, std::int32_t shift, std::int32_t
     return value;
   }
   // A short kind's value is rotated in its own width and sign-extended back.
-  if (bit_size == 8) {
-    auto narrow = static_cast<std::int8_t>(value);
-    return rotate_field(narrow, static_cast<std::int8_t>(shift), static_cast<std::int8_t>(size));
+  switch (bit_size) {
+    case 8:
+      return rotate_in_kind<std::int8_t>(value, shift, size);
+    case 16:
+      return rotate_in_kind<std::int16_t>(value, shift, size);
+    default:
+      return rotate_in_kind<std::int32_t>(value, shift, size);
   }
-  if (bit_size == 16) {
-    auto narrow = static_cast<std::int16_t>(value);
-    return rotate_field(narrow, static_cast<std::int16_t>(shift), static_cast<std::int16_t>(size));
-  }
-  return rotate_field(value, shift, size);
 }
 
 // IBITS of the register interface: no checks, the count taken modulo 32.
