@@ -17,5 +17,8 @@
 #include "qelvmdd/bit_intrinsics.h"
 #include "qelvmdd/jol_arithmetic.h"
 #include "qelvmdd/fx_entries.h"
+#include "qelvmdd/complex_values.h"
+#include "qelvmdd/numeric_intrinsics.h"
+#include "qelvmdd/math_intrinsics.h"
 
 #endif

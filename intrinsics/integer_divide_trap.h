@@ -1,5 +1,6 @@
 // The integer divide-by-zero condition of the routines that divide in
-// software (the 64-bit arithmetic and the FX/FXI MOD members).
+// software (the 64-bit arithmetic and the FX/FXI MOD members), and the
+// integer-overflow condition of the checked INTEGER(4) power.
 #pragma once
 
 #include "diagnostics/condition_code.h"
@@ -9,6 +10,8 @@ namespace zandor {
 namespace cond {
 // What the processor's divide instruction raises for a zero divisor.
 constexpr ConditionCode kIntegerDivideByZero = severe(164);
+// What an overflow trap on integer arithmetic raises.
+constexpr ConditionCode kIntegerOverflow = severe(165);
 }  // namespace cond
 
 namespace intrinsics {
@@ -20,6 +23,11 @@ namespace intrinsics {
 // handler.  Callers still return a defined value (0) after it, for the day
 // a program's own handler lets execution go on.
 void raise_integer_divide_by_zero();
+
+// The same for integer overflow (kIntegerOverflow, "Program Exception -
+// integer overflow"): the checked INTEGER(4) power raises it where a
+// trapping multiply would.
+void raise_integer_overflow();
 
 }  // namespace intrinsics
 }  // namespace zandor
