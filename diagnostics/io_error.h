@@ -18,18 +18,6 @@ enum class IoErrorKind : std::int32_t {
   kCloseUnit = 3,        // close the unit with the default disposition
 };
 
-// Conditions the record and unit layers raise.
-namespace cond {
-constexpr ConditionCode kEndOfFileDuringRead = severe(24);
-constexpr ConditionCode kTooManyRecords = severe(27);
-constexpr ConditionCode kErrorDuringWrite = severe(38);
-constexpr ConditionCode kOutputConversion = warning(63);
-constexpr ConditionCode kOutputOverflowsRecord = severe(66);
-constexpr ConditionCode kEndOfRecordDuringRead = severe(268);
-constexpr ConditionCode kEndOfFileEncountered = severe(613);
-constexpr ConditionCode kEndOfRecordEncountered = severe(758);
-}  // namespace cond
-
 // Raises `code` on the unit the calling thread holds.  Returns the IOSTAT
 // value for compiled code: the IOSTAT code as a signed 16-bit number, -1
 // (end of file taken by END=) or -2 (end of record taken by EOR=).  A

@@ -51,7 +51,7 @@ std::int32_t write_stop_line(std::int32_t unit, const char* text, std::size_t le
       return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, lub);
   }
   if (lub.record_type == record_type::kSegmented) {
-    ConditionCode failure = severe(44);
+    ConditionCode failure = cond::kInconsistentRecordType;
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   }
   if (ConditionCode failure = write_text_record(lub, text, length))

@@ -17,11 +17,6 @@ namespace {
 
 namespace flag = control_flag;
 
-constexpr ConditionCode kRecordOutOfRange = severe(25);
-constexpr ConditionCode kMixedAccess = severe(31);
-constexpr ConditionCode kInconsistentRecordType = severe(44);
-constexpr ConditionCode kWriteToReadOnly = severe(47);
-
 // Frees what the statement owns before the unit is released.
 void release_statement_resources(LUB& lub) {
   StatementState& state = lub.statement_state;
@@ -68,18 +63,18 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   };
   bool compatibility = lub.attr2 & attr2::kCompatibility;
   bool direct = lub.attr1 & attr1::kDirect;
-  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(kWriteToReadOnly, kWriteToReadOnly);
-  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(severe(258), kMixedAccess);
+  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(cond::kWriteToReadOnly, cond::kWriteToReadOnly);
+  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(cond::kDirectToKeyedUnit, cond::kMixedAccess);
   if (direct) {
     bool refuse = (checks & check::kDirectAlways) || ((checks & check::kDirectUnlessCompat) && !compatibility) ||
                   ((checks & check::kDirectFortranCc) && lub.carriage_control == carriage_control::kFortran);
-    if (refuse) return fail(severe(259), kMixedAccess);
+    if (refuse) return fail(cond::kSequentialToDirectUnit, cond::kMixedAccess);
   }
   // FORM='BINARY' is an unformatted connection too.
   bool unformatted = (lub.attr1 & attr1::kUnformatted) || (lub.attr2 & attr2::kFormBinary);
-  if ((checks & check::kUnformattedUnit) && unformatted) return fail(severe(257), kMixedAccess);
-  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(severe(256), kMixedAccess);
-  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(severe(554), severe(554));
+  if ((checks & check::kUnformattedUnit) && unformatted) return fail(cond::kFormattedToUnformattedUnit, cond::kMixedAccess);
+  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(cond::kUnformattedToFormattedUnit, cond::kMixedAccess);
+  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(cond::kDirectIoInconsistent, cond::kDirectIoInconsistent);
   return true;
 }
 
@@ -155,7 +150,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
   if (rule.access == Access::kDirect) {
     if (call.record < 1 || (lub.maximum_record > 0 && call.record > lub.maximum_record))
-      return fail_statement(lub, kRecordOutOfRange);
+      return fail_statement(lub, cond::kRecordOutOfRange);
     lub.record_number = call.record;
   }
 
@@ -175,7 +170,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
   bool record_writer = rule.access == Access::kSequential && rule.direction == Direction::kWrite &&
                        (rule.kind == TransferKindId::kFormatted || rule.kind == TransferKindId::kListDirected);
   if (record_writer && lub.record_type == record_type::kSegmented)
-    return fail_statement(lub, kInconsistentRecordType);
+    return fail_statement(lub, cond::kInconsistentRecordType);
 
   if (ConditionCode failure = state.kind->start(lub, rule.direction)) return fail_statement(lub, failure);
   return continue_statement(call.ios, items);

@@ -14,10 +14,6 @@ struct Element;
 struct FormattedContext;
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kInputConversion = severe(64);
-}  // namespace cond
-
 // Writes exactly edit.w characters at `field` (for a minimal-width edit, the
 // text without leading blanks, *written receiving its length).  Returns 0,
 // kOutputConversion (the field holds asterisks), kInputConversion for a

@@ -15,12 +15,6 @@ namespace zandor {
 
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kInputRecordTooLong = severe(22);
-constexpr ConditionCode kNonExistentRecord = severe(36);
-constexpr ConditionCode kErrorDuringRead = severe(39);
-}  // namespace cond
-
 // Read sequential record: makes the unit's next record current.  Returns 0;
 // 24 at the end of the file, also for an end mark (a Ctrl-Z record, which
 // the record number counts); 39 for a failed read or a truncated or

@@ -15,10 +15,6 @@ namespace zandor {
 struct IoStatementBlock;
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kInvalidUnit = severe(32);
-}  // namespace cond
-
 // Finds or creates the unit's LUB and locks the unit for the statement
 // (until end_statement).  Links the statement block to the LUB when given.
 // Reports nothing: the caller turns a failure into IOSTAT or a report.
