@@ -2,7 +2,7 @@
 // count and vector to the constructors of shared objects.
 #include "host/host.h"
 #include "host/posix/last_error.h"
-#include "runtime/library_life.h"
+#include "program/library_life.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/internal_file.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/control_flags.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "convert/real_output.h"
 #include "io/transfer/edit_descriptor.h"
 

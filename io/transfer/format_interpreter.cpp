@@ -2,7 +2,7 @@
 
 #include "diagnostics/report.h"
 #include "io/transfer/format_codes.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 
 namespace zandor {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "convert/decimal_output.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
 #include "io/transfer/formatted_records.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/file_share.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/conversion_choice.h"

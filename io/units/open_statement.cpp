@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/connection.h"
 #include "io/units/conversion_choice.h"
 #include "io/units/file_names.h"

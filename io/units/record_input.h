@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 
 namespace zandor {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "io/transfer/formatted_context.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "runtime/lock_tables.h"

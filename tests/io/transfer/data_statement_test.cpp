@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/transfer/transfer_kind.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"

@@ -1,4 +1,4 @@
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
 #include "io/transfer/formatted_records.h"
 #include "io/units/implicit_open.h"
@@ -10,7 +10,7 @@
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
 #include "qelvmdd/runtime.h"
-#include "runtime/exit_handler.h"
+#include "program/exit_handler.h"
 #include "runtime/spin_lock.h"
 
 namespace zandor {

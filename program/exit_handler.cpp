@@ -1,4 +1,4 @@
-#include "runtime/exit_handler.h"
+#include "program/exit_handler.h"
 
 #include <cstdio>
 
@@ -13,7 +13,7 @@
 #include "qelvmdd/runtime.h"
 #include "runtime/exception_state.h"
 #include "runtime/fp_settings.h"
-#include "runtime/library_life.h"
+#include "program/library_life.h"
 #include "runtime/lock_tables.h"
 
 namespace zandor {
