@@ -10,7 +10,7 @@
 #include "host/host.h"
 #include "runtime/command_line.h"
 #include "runtime/exception_state.h"
-#include "program/library_life.h"
+#include "runtime/process_end.h"
 #include "runtime/memory.h"
 
 namespace zandor {

@@ -1,4 +1,4 @@
-// The library's life in a process: load, unload, and the end of the process.
+// The library's life in a process: load and unload, and the exit-status word.
 #pragma once
 
 #include <atomic>
@@ -15,14 +15,5 @@ void process_detach();
 // The exit-status word that for_rtl_finish_ returns: 0, or the condition of
 // the floating-point exception that ended the program.
 std::atomic<std::uint32_t>& exit_status_word();
-
-// Ends the process with `status`.  Program termination installs the exit
-// handler here (closing units first); until then the process ends at once.
-using ProcessEnder = void (*)(std::uint32_t status);
-void set_process_ender(ProcessEnder ender);
-[[noreturn]] void end_process(std::uint32_t status);
-// The same, but the process ends abnormally after the exit handler (leaving
-// a dump), as a severe report does when a dump is asked for.
-[[noreturn]] void abort_process(std::uint32_t status);
 
 }  // namespace zandor::runtime

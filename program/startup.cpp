@@ -13,6 +13,7 @@
 #include "program/library_life.h"
 #include "runtime/lock_tables.h"
 #include "runtime/memory.h"
+#include "runtime/process_end.h"
 #include "runtime/spin_lock.h"
 #include "runtime/thread_block.h"
 
@@ -24,7 +25,6 @@ SpinLock startup_lock;
 std::atomic<bool> initialised{false};
 ExceptionState* process_exception_state = nullptr;
 std::atomic<std::uint32_t> exit_status{0};
-std::atomic<runtime::ProcessEnder> process_ender{nullptr};
 std::atomic<std::uint32_t> fp_settings_word{0};
 
 constexpr std::uint32_t kNoErrorDialogsMode = 0x8003;
@@ -57,18 +57,6 @@ std::atomic<std::uint32_t>& fp_settings() { return fp_settings_word; }
 namespace runtime {
 
 std::atomic<std::uint32_t>& exit_status_word() { return exit_status; }
-
-void set_process_ender(ProcessEnder ender) { process_ender.store(ender); }
-
-void end_process(std::uint32_t status) {
-  if (ProcessEnder ender = process_ender.load()) ender(status);
-  host::process_exit(status);
-}
-
-void abort_process(std::uint32_t status) {
-  if (ProcessEnder ender = process_ender.load()) ender(status);
-  host::process_abort();
-}
 
 void process_attach() { for_rtl_init_(nullptr, nullptr); }
 

@@ -5,6 +5,7 @@
 #include "io/statement/io_error.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/internal_file.h"
+#include "io/transfer/transfer_kinds.h"
 #include "io/statement/io_statement_block.h"
 #include "io/units/control_flags.h"
 #include "io/units/implicit_open.h"

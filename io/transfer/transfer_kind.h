@@ -54,11 +54,4 @@ struct TransferKind {
   ConditionCode (*finish)(LUB& lub);
 };
 
-// The kind in use for each id; a kind that is not built returns "not
-// implemented" (2) from start.
-const TransferKind& transfer_kind(TransferKindId id);
-// Installs a kind (the transfer kinds at start-up, tests a recording one);
-// null restores the built-in one.  Returns the previous kind.
-const TransferKind* install_transfer_kind(TransferKindId id, const TransferKind* kind);
-
 }  // namespace zandor
