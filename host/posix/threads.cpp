@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "host/host.h"
+#include "host/threads.h"
 
 namespace zandor::host {
 
