@@ -10,6 +10,7 @@
 
 #include "host/child_process.h"
 #include "host/errors.h"
+#include "host/faults.h"
 #include "host/files.h"
 #include "host/floating_point.h"
 #include "host/process.h"

@@ -13,6 +13,8 @@ struct Mutex;  // opaque: a non-recursive operating-system mutex
 // Creates an unlocked mutex; null when the system has none to give.
 Mutex* mutex_create();
 void mutex_lock(Mutex* mutex);
+// Takes the mutex only when it is free; never waits.
+bool mutex_try_lock(Mutex* mutex);
 void mutex_unlock(Mutex* mutex);
 void mutex_destroy(Mutex* mutex);
 

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <new>
 
+#include "diagnostics/fatal_report.h"
 #include "host/host.h"
 #include "qelvmdd/runtime.h"
 #include "runtime/command_line.h"
@@ -91,6 +92,8 @@ void for_rtl_init_(const int32_t* argc, char** argv) {
     char name[512];
     close_and_discard(lub, name, sizeof name);
   });
+  // A fault's report ends the console line without waiting for a unit.
+  set_fatal_line_ender(end_console_line_after_fault);
   initialised.store(true);
   if (locked) spin_release(startup_lock);
 }

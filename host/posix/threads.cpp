@@ -27,6 +27,7 @@ Mutex* mutex_create() {
 }
 
 void mutex_lock(Mutex* mutex) { pthread_mutex_lock(&mutex->native); }
+bool mutex_try_lock(Mutex* mutex) { return pthread_mutex_trylock(&mutex->native) == 0; }
 void mutex_unlock(Mutex* mutex) { pthread_mutex_unlock(&mutex->native); }
 
 void mutex_destroy(Mutex* mutex) {

@@ -31,6 +31,11 @@ std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode 
 // "unknown" otherwise.
 std::int32_t begin_failed(ConditionCode failure, std::int32_t unit, std::uint32_t flags);
 
+// Ends an open console line before a fault's report (set_fatal_line_ender),
+// where locks are no longer waited for: a unit that another thread holds, or
+// the faulting one, is passed by, and a unit that does not exist is not made.
+void end_console_line_after_fault();
+
 // Closing a unit belongs to CLOSE, which installs its close routine here;
 // until then kind kCloseUnit only ends the statement.
 using UnitCloser = void (*)(LUB& lub);

@@ -229,6 +229,11 @@ void end_statement(LUB& lub) {
   if (statement != nullptr) statement->lub = nullptr;
 }
 
+bool unit_exists(std::int32_t unit) {
+  if (unit <= kInternalFileUnit || unit > kHighestDirectUnit) return false;
+  return slot_of(unit).chain.load() != nullptr;
+}
+
 ConditionCode discard_unit(std::int32_t unit) {
   if (unit <= kInternalFileUnit) return cond::kInvalidUnit;
   LockSlot& slot = slot_of(unit);

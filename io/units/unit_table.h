@@ -21,6 +21,10 @@ struct LUB;
 ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub);
 
+// Whether a unit of the direct slots (-4 to 99) has a LUB, read without a
+// lock; false for any other unit.
+bool unit_exists(std::int32_t unit);
+
 // Unlocks the unit of a LUB that begin_statement gave; the LUB stays.  An
 // internal-file LUB (the thread's newest) is freed.
 void end_statement(LUB& lub);
