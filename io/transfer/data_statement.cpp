@@ -36,7 +36,7 @@ std::int32_t fail_statement(LUB& lub, ConditionCode code) {
   return fail_statement(lub, code, iostat != kSuccess ? iostat : code);
 }
 
-// Step 2: the statement's specifiers.
+// The statement's specifiers, kept in the unit for the error path.
 void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   set_bits(lub.attr1, attr1::kErrOrIostat, flags & flag::kIostat);
   set_bits(lub.attr1, attr1::kEndSpecifier, flags & flag::kEnd);
@@ -54,7 +54,7 @@ void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   lub.statement_state.flags = flags;
 }
 
-// Step 4: the connection checks, in order.  Returns the message and IOSTAT
+// The connection checks, in order.  Returns the message and IOSTAT
 // conditions of the first that fails.
 bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* message, ConditionCode* iostat) {
   auto fail = [&](ConditionCode m, ConditionCode i) {
@@ -79,7 +79,7 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   return true;
 }
 
-// Step 6: the format, compiled now when it is given as text.
+// The format, compiled now when it is given as text.
 ConditionCode attach_format(LUB& lub, const StartCall& call) {
   StatementState& state = lub.statement_state;
   if (call.flags & flag::kFormatText) {
@@ -94,7 +94,7 @@ ConditionCode attach_format(LUB& lub, const StartCall& call) {
   return kSuccess;
 }
 
-// Step 7: ADVANCE= and SIZE= on a unit with standard semantics.
+// ADVANCE= and SIZE= on a unit with standard semantics.
 ConditionCode decode_advance(LUB& lub, const EntryRule& rule, ItemCursor& items) {
   StatementState& state = lub.statement_state;
   if (!(state.flags & flag::kAdvance) || !(lub.attr2 & attr2::kStandardSemantics)) return kSuccess;
