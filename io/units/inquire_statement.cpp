@@ -148,7 +148,9 @@ std::int32_t inquire_statement(IoStatementBlock* ios, std::int32_t unit, std::ui
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, *lub);
   }
   if (lub != nullptr) {
-    lub->attr1 &= ~attr1::kStatementBits;
+    // The statement's own bits go.  An end of file that the last READ took
+    // stays: BACKSPACE after it must not move back over the last record.
+    lub->attr1 &= ~(attr1::kStatementBits & ~attr1::kEndTaken);
     lub->attr2 &= ~attr2::kStatementBits;
     end_statement(*lub);
   }
