@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -586,6 +587,27 @@ TEST_F(InquireTest, InquireInsideAStatementOnAnotherUnitNeitherWaitsNorDisturbsI
   ASSERT_EQ(close_unit(44), 0);
   EXPECT_EQ(read_file("outer.dat"), read_file("plain.dat"));
   EXPECT_NE(read_file("plain.dat").find('2'), std::string::npos);
+}
+
+TEST_F(InquireTest, InquireByFileWhileAnotherThreadOpensAndClosesTheFile) {
+  use(46);
+  std::thread other([] {
+    for (int i = 0; i < 200; ++i) {
+      Open(46).text(QELVMDD_OPEN_FILE, "busy.dat").iostat().call();
+      close_unit(46);
+    }
+  });
+  int found = 0;
+  for (int i = 0; i < 200; ++i) {
+    std::int32_t number = -5;
+    ASSERT_EQ(Inquire::by_file().file("busy.dat").answer(QELVMDD_INQUIRE_NUMBER, number).iostat().call(), 0);
+    ASSERT_TRUE(number == 0 || number == 46) << number;
+    found += number == 46;
+  }
+  other.join();
+  std::int32_t number = -5;
+  ASSERT_EQ(Inquire::by_file().file("busy.dat").answer(QELVMDD_INQUIRE_NUMBER, number).call(), 0);
+  EXPECT_EQ(number, 0) << "closed at the end (found open " << found << " times)";
 }
 
 }  // namespace
