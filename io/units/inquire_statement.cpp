@@ -2,11 +2,9 @@
 // the statement is about (the given unit, or the connected unit of the
 // file FILE= names) and writes the answers.
 #include <cstdarg>
-#include <cstring>
 
 #include "diagnostics/io_error.h"
 #include "host/file_identity.h"
-#include "io/transfer/io_statement_block.h"
 #include "io/units/connection.h"
 #include "io/units/control_flags.h"
 #include "io/units/file_names.h"
@@ -25,8 +23,6 @@ namespace {
 namespace flag = control_flag;
 
 constexpr std::int32_t kByFile = QELVMDD_INQUIRE_BY_FILE;
-
-bool is_standard_unit(std::int32_t unit) { return unit == 0 || unit == 5 || unit == 6; }
 
 // A unit never opened that stands for standard input, output or error is
 // connected first, as the first READ or WRITE would.  The answers describe
