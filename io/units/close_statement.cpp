@@ -71,8 +71,6 @@ ConditionCode decode_close_keywords(ItemCursor cursor, Disposition* disposition)
 
 constexpr std::uint32_t kIostatFlag = 1;
 
-bool is_standard_unit(std::int32_t unit) { return unit == 0 || unit == 5 || unit == 6; }
-
 }  // namespace
 
 }  // namespace zandor

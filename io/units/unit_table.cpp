@@ -275,6 +275,16 @@ ConditionCode discard_unit(std::int32_t unit) {
   return kSuccess;
 }
 
+LUB* held_by_caller(std::int32_t unit) {
+  if (unit <= kInternalFileUnit) return nullptr;
+  LockSlot& slot = slot_of(unit);
+  if (unit <= kHighestDirectUnit) return lock_held_by_caller(slot.lock) ? slot.chain.load() : nullptr;
+  SlotSection section(slot);
+  LUB* previous = nullptr;
+  LUB* found = find_in_chain(slot, unit, &previous);
+  return found != nullptr && lock_held_by_caller(found->lock) ? found : nullptr;
+}
+
 namespace {
 std::int64_t cursor_of(const LUB& lub) { return static_cast<std::int64_t>(lub.unit) - kLowestUnit; }
 }  // namespace

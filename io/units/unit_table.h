@@ -40,6 +40,11 @@ ConditionCode discard_unit(std::int32_t unit);
 // at the unit or slot where it happened so that the caller can go on past it.
 ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub);
 
+// The LUB of a unit that the calling thread holds (a statement of its own in
+// progress), or null.  A walk that meets such a unit (next_unit gives 40)
+// may read it: the thread's own statement keeps it in place.
+LUB* held_by_caller(std::int32_t unit);
+
 // The work every statement does on an existing unit before it starts:
 // writing out a record another unit holds on the same file, and binding a
 // "CON" unit to the standard handle the operation needs.
