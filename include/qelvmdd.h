@@ -10,6 +10,7 @@
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/units.h"
+#include "qelvmdd/inquire.h"
 #include "qelvmdd/allocation.h"
 #include "qelvmdd/fp_class.h"
 #include "qelvmdd/window_units.h"

@@ -4,8 +4,8 @@
 
 namespace zandor::intrinsics {
 
-void raise_integer_divide_by_zero() { signal_condition(cond::kIntegerDivideByZero, 0); }
+void raise_integer_divide_by_zero() { signal_condition(cond::kExceptionIntegerDivideByZero, 0); }
 
-void raise_integer_overflow() { signal_condition(cond::kIntegerOverflow, 0); }
+void raise_integer_overflow() { signal_condition(cond::kExceptionIntegerOverflow, 0); }
 
 }  // namespace zandor::intrinsics

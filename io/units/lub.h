@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "io/transfer/statement_state.h"
+#include "io/statement/statement_state.h"
 #include "runtime/lock_record.h"
 
 namespace zandor {
@@ -68,6 +68,8 @@ constexpr std::uint8_t kNone = 3;
 constexpr std::int64_t kRecordNumberUnknown = -2147483648LL;
 
 constexpr std::int32_t kInternalFileUnit = -5;
+// The units preconnected to standard error, input and output.
+constexpr bool is_standard_unit(std::int32_t unit) { return unit == 0 || unit == 5 || unit == 6; }
 constexpr std::uint32_t kLubDiscarded = 0x80000000U;
 
 // Everything a LUB holds apart from its place in the table: the connection,

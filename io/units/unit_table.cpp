@@ -3,7 +3,7 @@
 #include <new>
 
 #include "io/transfer/formatted_context.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "runtime/lock_tables.h"
@@ -229,6 +229,11 @@ void end_statement(LUB& lub) {
   if (statement != nullptr) statement->lub = nullptr;
 }
 
+bool unit_exists(std::int32_t unit) {
+  if (unit <= kInternalFileUnit || unit > kHighestDirectUnit) return false;
+  return slot_of(unit).chain.load() != nullptr;
+}
+
 ConditionCode discard_unit(std::int32_t unit) {
   if (unit <= kInternalFileUnit) return cond::kInvalidUnit;
   LockSlot& slot = slot_of(unit);
@@ -268,6 +273,16 @@ ConditionCode discard_unit(std::int32_t unit) {
   lock_release(lub->lock);
   unpin(*lub);
   return kSuccess;
+}
+
+LUB* held_by_caller(std::int32_t unit) {
+  if (unit <= kInternalFileUnit) return nullptr;
+  LockSlot& slot = slot_of(unit);
+  if (unit <= kHighestDirectUnit) return lock_held_by_caller(slot.lock) ? slot.chain.load() : nullptr;
+  SlotSection section(slot);
+  LUB* previous = nullptr;
+  LUB* found = find_in_chain(slot, unit, &previous);
+  return found != nullptr && lock_held_by_caller(found->lock) ? found : nullptr;
 }
 
 namespace {

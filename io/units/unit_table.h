@@ -15,15 +15,15 @@ namespace zandor {
 struct IoStatementBlock;
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kInvalidUnit = severe(32);
-}  // namespace cond
-
 // Finds or creates the unit's LUB and locks the unit for the statement
 // (until end_statement).  Links the statement block to the LUB when given.
 // Reports nothing: the caller turns a failure into IOSTAT or a report.
 ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub);
+
+// Whether a unit of the direct slots (-4 to 99) has a LUB, read without a
+// lock; false for any other unit.
+bool unit_exists(std::int32_t unit);
 
 // Unlocks the unit of a LUB that begin_statement gave; the LUB stays.  An
 // internal-file LUB (the thread's newest) is freed.
@@ -39,6 +39,11 @@ ConditionCode discard_unit(std::int32_t unit);
 // bits, so that the highest unit numbers fit).  A failure leaves the cursor
 // at the unit or slot where it happened so that the caller can go on past it.
 ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub);
+
+// The LUB of a unit that the calling thread holds (a statement of its own in
+// progress), or null.  A walk that meets such a unit (next_unit gives 40)
+// may read it: the thread's own statement keeps it in place.
+LUB* held_by_caller(std::int32_t unit);
 
 // The work every statement does on an existing unit before it starts:
 // writing out a record another unit holds on the same file, and binding a
