@@ -9,6 +9,7 @@
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "qelvmdd/units.h"
 
 namespace zandor {
@@ -71,7 +72,6 @@ ConditionCode decode_close_keywords(ItemCursor cursor, Disposition* disposition)
 
 constexpr std::uint32_t kIostatFlag = 1;
 
-bool is_standard_unit(std::int32_t unit) { return unit == 0 || unit == 5 || unit == 6; }
 
 }  // namespace
 
@@ -99,7 +99,7 @@ int32_t for_close(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, qelvmdd_d
   }
   if (ConditionCode failure = discard_unit(unit)) return begin_failed(failure, unit, flags);
   if (statement != nullptr) statement->lub = nullptr;
-  if (is_standard_unit(unit)) {
+  if (is_preconnected(unit)) {
     // A standard unit the program closed no longer counts as preconnected.
     LUB* fresh = nullptr;
     if (begin_statement(unit, op::kClose, nullptr, &fresh) == kSuccess) {
