@@ -364,7 +364,8 @@ ConditionCode Connection::blank_and_record_size() {
   if (ConditionCode failure = apply_blank(lub_, p_.blank)) return failure;
 
   if (!p_.record_length_given) {
-    if (record_type_ == record_type::kFixed || direct()) return illegal(cond::kIllegalRecordNumber, cond::kInconsistentRecordLength);
+    if (record_type_ == record_type::kFixed || direct())
+      return illegal(cond::kIllegalRecordNumber, cond::kInconsistentRecordLength);
     RecordDefault defaults = binary_layout() || form_binary()   ? kBinaryRecord
                              : compatibility() && formatted() ? kCompatibilityFormattedRecord
                              : unformatted()                  ? kUnformattedRecord
@@ -396,13 +397,16 @@ ConditionCode Connection::blank_and_record_size() {
 
 ConditionCode Connection::delim_pad_position() {
   lub_.delimiter = 0;
-  if (p_.delim != 0 && !formatted()) return illegal(cond::kDelimNotAllowedUnformatted, cond::kInconsistentOpenParameters);
+  if (p_.delim != 0 && !formatted())
+    return illegal(cond::kDelimNotAllowedUnformatted, cond::kInconsistentOpenParameters);
   if (ConditionCode failure = apply_delim(lub_, p_.delim)) return failure;
-  if (p_.pad != 0 && !formatted()) return illegal(cond::kPadNotAllowedUnformatted, cond::kInconsistentOpenParameters);
+  if (p_.pad != 0 && !formatted())
+    return illegal(cond::kPadNotAllowedUnformatted, cond::kInconsistentOpenParameters);
   if (ConditionCode failure = apply_pad(lub_, p_.pad == 0 ? open_pad::kYes : p_.pad)) return failure;
 
   if (p_.position != 0) {
-    if (p_.position < open_position::kAppend || p_.position > open_position::kRewind) return illegal(cond::kIllegalPositionValue);
+    if (p_.position < open_position::kAppend || p_.position > open_position::kRewind)
+      return illegal(cond::kIllegalPositionValue);
     if (direct() || keyed()) return cond::kInconsistentOpenParameters;
   }
   return kSuccess;
@@ -638,7 +642,8 @@ ConditionCode Connection::remove_end_of_file_mark(std::int64_t size) {
     request.access = host::FileAccess::kRead;
     request.creation = host::FileCreation::kOpenExisting;
     request.share = host::FileShareMode::kShareReadWrite;
-    if (!host::file_open(request, &reader)) return host::last_error() == host::win32_error::kSharingViolation ? kSuccess : cond::kOpenFailure;
+    if (!host::file_open(request, &reader))
+      return host::last_error() == host::win32_error::kSharingViolation ? kSuccess : cond::kOpenFailure;
   }
   char* bytes = nullptr;
   ConditionCode result = allocate(static_cast<std::size_t>(wanted), &bytes);
