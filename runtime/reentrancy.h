@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "qelvmdd/runtime.h"
 
 namespace zandor {
 
@@ -11,6 +12,8 @@ constexpr std::int32_t kReentrancyNone = 0;
 constexpr std::int32_t kReentrancySignals = 1;
 constexpr std::int32_t kReentrancyThreaded = 2;
 constexpr std::int32_t kReentrancyQuery = 3;
+static_assert(kReentrancyNone == QELVMDD_REENTRANCY_NONE && kReentrancySignals == QELVMDD_REENTRANCY_SIGNALS &&
+              kReentrancyThreaded == QELVMDD_REENTRANCY_THREADED && kReentrancyQuery == QELVMDD_REENTRANCY_QUERY);
 
 // The stored mode may be any integer: only "at least 1" and "at least 2" are
 // ever asked.

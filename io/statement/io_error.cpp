@@ -14,6 +14,7 @@
 #include "io/units/operation_codes.h"
 #include "io/units/record_output.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "runtime/memory.h"
 
 namespace zandor {
@@ -33,8 +34,6 @@ constexpr ConditionCode kEorCodes[] = {cond::kEndOfRecordDuringRead, cond::kEndO
 constexpr std::int32_t kIostatEnd = -1;
 constexpr std::int32_t kIostatEor = -2;
 
-// The console units whose open line is ended before a report, in order.
-constexpr std::int32_t kConsoleUnits[] = {6, -2, 0, -1};
 
 std::atomic<UnitCloser> unit_closer{nullptr};
 

@@ -64,8 +64,10 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   };
   bool compatibility = lub.attr2 & attr2::kCompatibility;
   bool direct = lub.attr1 & attr1::kDirect;
-  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(cond::kWriteToReadOnly, cond::kWriteToReadOnly);
-  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(cond::kDirectToKeyedUnit, cond::kMixedAccess);
+  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly))
+    return fail(cond::kWriteToReadOnly, cond::kWriteToReadOnly);
+  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed))
+    return fail(cond::kDirectToKeyedUnit, cond::kMixedAccess);
   if (direct) {
     bool refuse = (checks & check::kDirectAlways) || ((checks & check::kDirectUnlessCompat) && !compatibility) ||
                   ((checks & check::kDirectFortranCc) && lub.carriage_control == carriage_control::kFortran);
@@ -73,9 +75,12 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   }
   // FORM='BINARY' is an unformatted connection too.
   bool unformatted = (lub.attr1 & attr1::kUnformatted) || (lub.attr2 & attr2::kFormBinary);
-  if ((checks & check::kUnformattedUnit) && unformatted) return fail(cond::kFormattedToUnformattedUnit, cond::kMixedAccess);
-  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(cond::kUnformattedToFormattedUnit, cond::kMixedAccess);
-  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(cond::kDirectIoInconsistent, cond::kDirectIoInconsistent);
+  if ((checks & check::kUnformattedUnit) && unformatted)
+    return fail(cond::kFormattedToUnformattedUnit, cond::kMixedAccess);
+  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted))
+    return fail(cond::kUnformattedToFormattedUnit, cond::kMixedAccess);
+  if ((checks & check::kCompatNotDirect) && compatibility && !direct)
+    return fail(cond::kDirectIoInconsistent, cond::kDirectIoInconsistent);
   return true;
 }
 

@@ -271,12 +271,11 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
   if (state.record_start_blank && n <= state.room) {
     if (ConditionCode failure = owed_blank(lub, state)) return failure;
   }
-  ValueBuffer work;
   bool delimited = false;
   if (standard(lub)) {
     if (lub.delimiter != 0) {
-      if (ConditionCode failure = delimit(lub, state, text, n, &work, &n)) return failure;
-      text = work.data();
+      if (ConditionCode failure = delimit(lub, state, text, n, &lub.value_buffer, &n)) return failure;
+      text = lub.value_buffer.data();
       delimited = true;
     } else if (!(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
                state.last_type != item_type::kCharacter && state.room >= 1) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/units/lub.h"
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
 #include "tests/support/child_process.h"
@@ -90,8 +91,14 @@ TEST_F(ListConnectedTest, DelimiterOfTheConnection) {
   std::string abc = "abc", quote = "say \"hi\"";
   std::int32_t n = 7;
   ASSERT_EQ(Statement::write_list(11).flags(QELVMDD_FLAG_STANDARD).item(abc).item(quote).item(n).end(), 0);
+  // The delimited text is built in the unit's own buffer, which the next
+  // statement takes again instead of allocating one.
+  const char* buffer = lub(11)->value_buffer.data();
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_EQ(Statement::write_list(11).flags(QELVMDD_FLAG_STANDARD).item(abc).end(), 0);
+  EXPECT_EQ(lub(11)->value_buffer.data(), buffer);
   ASSERT_EQ(close(11), 0);
-  EXPECT_EQ(read_file("quoted.txt"), " \"abc\" \"say \"\"hi\"\"\"           7\r\n");
+  EXPECT_EQ(read_file("quoted.txt"), " \"abc\" \"say \"\"hi\"\"\"           7\r\n \"abc\"\r\n");
 }
 
 TEST_F(ListConnectedTest, ImplicitOpenWritesAndReadsBack) {

@@ -13,6 +13,7 @@
 #include "io/units/connection.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "io/units/standard_units.h"
 #include "qelvmdd/diagnostics.h"
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
@@ -170,12 +171,12 @@ TEST_F(ConnectionTest, ImplicitOpensMakeTheDefaultFiles) {
   EXPECT_EQ(Statement::read_direct(use(15), 1).iostat().end(), 37);
 
   // PRINT goes to standard output, or to the file FOR_PRINT names.
-  Statement::write_list(use(-1)).iostat().end();
-  EXPECT_EQ(lub(-1)->handle, host::standard_handle(host::StandardHandle::kOutput));
-  EXPECT_EQ(std::string(lub(-1)->file_name), "CONOUT$");
-  EXPECT_EQ(lub(-1)->structure, StructureKind::kTerminal);
+  Statement::write_list(use(standard_unit::kPrint)).iostat().end();
+  EXPECT_EQ(lub(standard_unit::kPrint)->handle, host::standard_handle(host::StandardHandle::kOutput));
+  EXPECT_EQ(std::string(lub(standard_unit::kPrint)->file_name), "CONOUT$");
+  EXPECT_EQ(lub(standard_unit::kPrint)->structure, StructureKind::kTerminal);
   set_env("FOR_TYPE", "type.log");
-  Statement::write_list(use(-2)).iostat().end();
+  Statement::write_list(use(standard_unit::kType)).iostat().end();
   EXPECT_TRUE(exists("type.log"));
 
   // An OPEN whose list holds only the end item connects the default file.
