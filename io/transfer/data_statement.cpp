@@ -183,7 +183,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
 std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(kInternalFileUnit, rule.operation, call.ios, &found))
+  if (ConditionCode failure = begin_internal_statement(rule.operation, call.ios, &found))
     return begin_failed(failure, kInternalFileUnit, call.flags);
   LUB& lub = *found;
   store_specifiers(lub, rule, call.flags);

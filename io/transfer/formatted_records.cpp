@@ -27,6 +27,7 @@ void enter_slice(LUB& lub, std::int32_t index, bool blank) {
   lub.current = lub.record_data;
   lub.record_limit = lub.record_data + length;
   lub.high_water = nullptr;
+  lub.virtual_blanks = 0;
   if (blank) std::memset(lub.record_data, ' ', static_cast<std::size_t>(length));
 }
 
@@ -57,8 +58,11 @@ ConditionCode update_associated_variable(LUB& lub) {
 
 // A record of a direct-access unit starts as blanks to the record length;
 // on a RELATIVE file whose records carry a marker, the data starts after it.
+// The record's end is its high-water mark from the start: positions that X,
+// T or TR passed without a field after them are not part of it.
 void begin_external_record(LUB& lub) {
   begin_output_record(lub);
+  lub.high_water = lub.current;
   if (!direct(lub)) return;
   if (lub.record_limit > lub.current) std::memset(lub.current, ' ', static_cast<std::size_t>(lub.record_limit - lub.current));
   if (has_record_marker(lub)) {

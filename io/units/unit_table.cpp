@@ -192,8 +192,8 @@ ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub) {
   *lub = nullptr;
   set_up_lock_tables();
-  if (unit < kInternalFileUnit) return cond::kInvalidUnit;
-  if (unit == kInternalFileUnit) return begin_internal(operation, statement, lub);
+  // Unit -5 is the internal files' own: no external statement reaches it.
+  if (unit <= kInternalFileUnit) return cond::kInvalidUnit;
 
   LUB* found = nullptr;
   bool existed = false;
@@ -213,6 +213,12 @@ ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
   }
   *lub = found;
   return kSuccess;
+}
+
+ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock* statement, LUB** lub) {
+  *lub = nullptr;
+  set_up_lock_tables();
+  return begin_internal(operation, statement, lub);
 }
 
 void end_statement(LUB& lub) {

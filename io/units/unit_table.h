@@ -20,10 +20,14 @@ constexpr ConditionCode kInvalidUnit = severe(32);
 }  // namespace cond
 
 // Finds or creates the unit's LUB and locks the unit for the statement
-// (until end_statement).  Links the statement block to the LUB when given.
+// (until end_statement); 32 for unit -5 and below.  Links the statement block to the LUB when given.
 // Reports nothing: the caller turns a failure into IOSTAT or a report.
 ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub);
+
+// Begins an internal-file statement: a fresh LUB for unit -5 on the calling
+// thread's chain.  (begin_statement refuses unit -5.)
+ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock* statement, LUB** lub);
 
 // Unlocks the unit of a LUB that begin_statement gave; the LUB stays.  An
 // internal-file LUB (the thread's newest) is freed.

@@ -30,7 +30,9 @@ class UnitTableTest : public ::testing::Test {
   LUB* begin(std::int32_t unit, std::uint8_t operation = op::kInquire,
              IoStatementBlock* statement = nullptr) {
     LUB* lub = nullptr;
-    EXPECT_EQ(begin_statement(unit, operation, statement, &lub), kSuccess) << unit;
+    ConditionCode begun = unit == kInternalFileUnit ? begin_internal_statement(operation, statement, &lub)
+                                                    : begin_statement(unit, operation, statement, &lub);
+    EXPECT_EQ(begun, kSuccess) << unit;
     if (unit != kInternalFileUnit) used_.push_back(unit);
     return lub;
   }
@@ -126,7 +128,7 @@ TEST_F(UnitTableTest, InternalFileChainsArePerThread) {
   LUB* theirs_head_seen = reinterpret_cast<LUB*>(1);
   std::thread other([&] {
     LUB* theirs = nullptr;
-    ASSERT_EQ(begin_statement(kInternalFileUnit, op::kWrite, nullptr, &theirs), kSuccess);
+    ASSERT_EQ(begin_internal_statement(op::kWrite, nullptr, &theirs), kSuccess);
     ThreadBlock* block = nullptr;
     ASSERT_EQ(current_thread_block(&block), kSuccess);
     theirs_head_seen = theirs->chain;
