@@ -4,6 +4,7 @@
 
 #include "diagnostics/io_error.h"
 #include "io/transfer/format_compiler.h"
+#include "io/transfer/formatted_records.h"
 #include "io/transfer/internal_file.h"
 #include "io/transfer/io_statement_block.h"
 #include "io/units/control_flags.h"
@@ -32,6 +33,7 @@ void release_statement_resources(LUB& lub) {
 
 std::int32_t fail_statement(LUB& lub, ConditionCode code, ConditionCode iostat_code) {
   release_statement_resources(lub);
+  give_back_held_record(lub);
   return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, lub);
 }
 

@@ -76,6 +76,7 @@ void begin_external_record(LUB& lub) {
 ConditionCode write_record(LUB& lub) {
   ConditionCode written = direct(lub) ? write_direct_record(lub) : write_formatted_record(lub);
   lub.attr2 &= ~attr2::kNoAdvance;
+  lub.statement_state.held_current = lub.statement_state.held_end = -1;
   if (written) return written;
   ++lub.record_number;
   lub.attr2 &= ~attr2::kPositionAsis;
@@ -89,6 +90,9 @@ bool continues_pending_record(LUB& lub) {
   if (share == nullptr || !share->record_pending || share->pending_owner != &lub) return false;
   share->record_pending = false;
   share->pending_owner = nullptr;
+  StatementState& state = lub.statement_state;
+  state.held_current = lub.current - lub.buffer_start;
+  state.held_end = record_end(lub) - lub.buffer_start;
   return true;
 }
 
@@ -172,6 +176,16 @@ ConditionCode end_input_records(LUB& lub) {
   if (internal(lub)) return kSuccess;
   if (lub.statement_state.non_advancing && lub.file_share != nullptr) lub.file_share->read_pending = true;
   return update_associated_variable(lub);
+}
+
+void give_back_held_record(LUB& lub) {
+  StatementState& state = lub.statement_state;
+  if (state.held_current < 0 || lub.file_share == nullptr) return;
+  lub.current = lub.buffer_start + state.held_current;
+  lub.high_water = lub.buffer_start + state.held_end;
+  lub.file_share->record_pending = true;
+  lub.file_share->pending_owner = &lub;
+  state.held_current = state.held_end = -1;
 }
 
 ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {

@@ -358,7 +358,7 @@ ConditionCode list_write_start(LUB& lub) {
 }
 
 ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array) {
-  if (item.length <= 0) return kSuccess;  // no values, nothing written
+  if (supplies_no_values(item, array)) return kSuccess;  // no values, nothing written
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
     lub.statement_state.failure_iostat = kNoRecordIostat;

@@ -82,7 +82,7 @@ TEST_F(Repro, I7Zero) {
 }
 
 TEST_F(Repro, I8Held) {
-  ASSERT_EQ(Open(use(10)).text(QELVMDD_OPEN_FILE, "h.txt").call(), 0);
+  ASSERT_EQ(Open(use(10)).text(QELVMDD_OPEN_FILE, "h.txt").flags(QELVMDD_FLAG_STANDARD).call(), 0);
   std::string tail = "tail";
   EXPECT_EQ(Statement::write_fmt(10, "(A)").advance("NO").item(tail).end(), 0);
   std::int32_t n = 1;
@@ -148,5 +148,27 @@ TEST_F(Repro, I3b) {
   EXPECT_EQ(s.end(), 0);
   ASSERT_EQ(close_unit_(11), 0);
   EXPECT_EQ(read_file("f.txt"), "");
+}
+}}
+namespace zandor { namespace {
+TEST_F(Repro, I15b) {
+  ASSERT_EQ(Open(use(77)).text(QELVMDD_OPEN_FILE, "z.txt").call(), 0);
+  Statement w = Statement::write_fmt(77, "(A)");
+  w.items().chars(nullptr, 0).chars(nullptr, 0);
+  EXPECT_EQ(w.end(), 0);
+  Statement l = Statement::write_list(77);
+  std::string x = "x";
+  l.items().chars(nullptr, 0).chars(x).chars(nullptr, 0);
+  EXPECT_EQ(l.end(), 0);
+  ASSERT_EQ(close_unit_(77), 0);
+  EXPECT_EQ(read_file("z.txt"), "");
+  char in[] = "'a' 'b' 5";
+  std::string c1 = "?";
+  std::int32_t n = 0;
+  Statement r = Statement::read_internal_list(in, 9);
+  r.items().chars(nullptr, 0).chars(c1).ref(n);
+  EXPECT_EQ(r.end(), 0);
+  EXPECT_EQ(c1, "b");
+  EXPECT_EQ(n, 5);
 }
 }}
