@@ -1,5 +1,7 @@
 #include "runtime/lock_record.h"
 
+#include "host/timed_lock.h"
+
 namespace zandor {
 
 namespace {
@@ -37,7 +39,11 @@ bool lock_held_by_caller(const LockRecord& record) {
 constexpr std::uint32_t kBusy = 1;
 constexpr std::uint32_t kBusyWithMutex = 2;
 
-ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
+namespace {
+
+constexpr unsigned kWaitForEver = ~0U;
+
+ConditionCode acquire(LockRecord& record, ConditionCode recursion, unsigned milliseconds) {
   if (lock_held_by_caller(record)) return recursion;
   std::uint32_t busy = kBusy;
   if (!reentrancy_at_least(kReentrancyThreaded)) {
@@ -45,7 +51,8 @@ ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   } else {
     if (ConditionCode failure = ensure_mutex(record)) return failure;
     host::Mutex* mutex = record.mutex.load(std::memory_order_acquire);
-    host::mutex_lock(mutex);
+    if (milliseconds == kWaitForEver) host::mutex_lock(mutex);
+    else if (!host::mutex_lock_within(mutex, milliseconds)) return cond::kContention;
     if (ConditionCode failure = spin_acquire(record.guard)) {
       host::mutex_unlock(mutex);
       return failure;
@@ -55,6 +62,16 @@ ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   record.owner.store(host::current_thread_id(), std::memory_order_relaxed);
   record.busy.store(busy, std::memory_order_relaxed);
   return kSuccess;
+}
+
+}  // namespace
+
+ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
+  return acquire(record, recursion, kWaitForEver);
+}
+
+ConditionCode lock_acquire_within(LockRecord& record, ConditionCode recursion, unsigned milliseconds) {
+  return acquire(record, recursion, milliseconds < kWaitForEver ? milliseconds : kWaitForEver - 1);
 }
 
 void lock_release(LockRecord& record) {

@@ -25,6 +25,9 @@ struct LockRecord {
 // gets `recursion`; a guard that cannot be taken gives cond::kContention.
 ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion);
 void lock_release(LockRecord& record);
+// The same, waiting at most `milliseconds` for a record another thread
+// holds (cond::kContention when the wait passes).
+ConditionCode lock_acquire_within(LockRecord& record, ConditionCode recursion, unsigned milliseconds);
 
 // Whether the calling thread holds the record.
 bool lock_held_by_caller(const LockRecord& record);

@@ -9,12 +9,9 @@
 #include <new>
 
 #include "host/host.h"
+#include "host/posix/mutex.h"
 
 namespace zandor::host {
-
-struct Mutex {
-  pthread_mutex_t native;
-};
 
 Mutex* mutex_create() {
   auto* mutex = static_cast<Mutex*>(std::malloc(sizeof(Mutex)));

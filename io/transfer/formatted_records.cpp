@@ -188,11 +188,14 @@ void give_back_held_record(LUB& lub) {
   state.held_current = state.held_end = -1;
 }
 
-ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {
+ConditionCode write_text_record(LUB& lub, const char* prefix, std::size_t prefix_length, const char* text,
+                                std::size_t length) {
   if (ConditionCode failure = begin_records(lub, false)) return failure;
-  if (ConditionCode failure = output_room(lub, static_cast<std::int64_t>(length))) return failure;
-  std::memcpy(lub.current, text, length);
-  lub.current += length;
+  std::int64_t whole = static_cast<std::int64_t>(prefix_length) + static_cast<std::int64_t>(length);
+  if (ConditionCode failure = output_room(lub, whole)) return failure;
+  if (prefix_length > 0) std::memcpy(lub.current, prefix, prefix_length);
+  if (length > 0) std::memcpy(lub.current + prefix_length, text, length);
+  lub.current += whole;
   lub.high_water = lub.current;
   return end_output_records(lub);
 }

@@ -144,10 +144,17 @@ Pinned unpin(LUB& lub) {
   return Pinned::kDiscarded;
 }
 
+constexpr unsigned kWaitForEver = ~0U;
+
+ConditionCode take_lock(LockRecord& record, unsigned wait) {
+  return wait == kWaitForEver ? lock_acquire(record, cond::kRecursiveIo)
+                              : lock_acquire_within(record, cond::kRecursiveIo, wait);
+}
+
 // Takes the lock of a pinned LUB and unpins it.  kDiscarded: the LUB left the
 // table while this thread waited (and may be gone); start again.
-ConditionCode lock_pinned(LUB& lub, Pinned* state) {
-  ConditionCode taken = lock_acquire(lub.lock, cond::kRecursiveIo);
+ConditionCode lock_pinned(LUB& lub, Pinned* state, unsigned wait = kWaitForEver) {
+  ConditionCode taken = take_lock(lub.lock, wait);
   if (taken == kSuccess && (lub.pins.load() & kLubDiscarded)) lock_release(lub.lock);
   *state = unpin(lub);
   return *state == Pinned::kKept ? taken : kSuccess;
@@ -281,6 +288,10 @@ std::int64_t cursor_of(const LUB& lub) { return static_cast<std::int64_t>(lub.un
 }  // namespace
 
 ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub) {
+  return next_unit_within(cursor, operation, lub, kWaitForEver);
+}
+
+ConditionCode next_unit_within(std::int64_t* cursor, std::uint8_t operation, LUB** lub, unsigned wait) {
   *lub = nullptr;
   LockSlot* slots = unit_slots();
   for (;;) {
@@ -302,7 +313,7 @@ ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub)
       LockSlot& slot = slots[index];
       if (slot.chain == nullptr) continue;
       if (index < static_cast<std::int64_t>(kDirectSlots)) {
-        if (ConditionCode failure = lock_acquire(slot.lock, cond::kRecursiveIo)) {
+        if (ConditionCode failure = take_lock(slot.lock, wait)) {
           *cursor = index;
           return failure;
         }
@@ -325,7 +336,7 @@ ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub)
     std::int64_t reached = cursor_of(*candidate);
     if (!direct) {
       Pinned state;
-      ConditionCode taken = lock_pinned(*candidate, &state);
+      ConditionCode taken = lock_pinned(*candidate, &state, wait);
       if (state == Pinned::kDiscarded) continue;  // it left the table: walk on from the same place
       if (taken) {
         *cursor = reached;

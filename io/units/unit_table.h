@@ -43,6 +43,9 @@ ConditionCode discard_unit(std::int32_t unit);
 // bits, so that the highest unit numbers fit).  A failure leaves the cursor
 // at the unit or slot where it happened so that the caller can go on past it.
 ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub);
+// The same, waiting at most `wait` milliseconds for each unit that another
+// thread holds: such a unit gives cond::kContention, the cursor at it.
+ConditionCode next_unit_within(std::int64_t* cursor, std::uint8_t operation, LUB** lub, unsigned wait);
 
 // The work every statement does on an existing unit before it starts:
 // writing out a record another unit holds on the same file, and binding a
