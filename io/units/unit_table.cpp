@@ -1,5 +1,6 @@
 #include "io/units/unit_table.h"
 
+#include <atomic>
 #include <new>
 
 #include "io/transfer/formatted_context.h"
@@ -79,6 +80,28 @@ LUB* find_in_chain(LockSlot& slot, std::int32_t unit, LUB** previous) {
   return at != nullptr && at->unit == unit ? at : nullptr;
 }
 
+// The thread's internal-file chain changes only on its own thread, last in
+// first out, each change ending in one pointer store: a signal handler that
+// runs statements of its own between the steps of a change finds the chain
+// whole and leaves it as it found it.  The fences keep the compiler from
+// moving the steps across each other; nothing process-wide changes.
+std::atomic_ref<LUB*> chain_head(ThreadBlock& block) { return std::atomic_ref<LUB*>(block.internal_units); }
+
+void push_internal(ThreadBlock& block, LUB* lub) {
+  lub->chain = chain_head(block).load(std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  chain_head(block).store(lub, std::memory_order_relaxed);
+}
+
+LUB* pop_internal(ThreadBlock& block) {
+  LUB* head = chain_head(block).load(std::memory_order_relaxed);
+  if (head == nullptr) return nullptr;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  chain_head(block).store(head->chain, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  return head;
+}
+
 ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement, LUB** lub) {
   LUB* created = nullptr;
   if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
@@ -87,11 +110,7 @@ ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement
     destroy_lub(created);
     return failure;
   }
-  {
-    SignalGuard guard(block->saved_signals);
-    created->chain = block->internal_units;
-    block->internal_units = created;
-  }
+  push_internal(*block, created);
   created->operation = operation;
   link_statement(*created, statement);
   *lub = created;
@@ -101,13 +120,8 @@ ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement
 void end_internal() {
   ThreadBlock* block = nullptr;
   if (current_thread_block(&block) != kSuccess) return;
-  LUB* head = nullptr;
-  {
-    SignalGuard guard(block->saved_signals);
-    head = block->internal_units;
-    if (head == nullptr) return;
-    block->internal_units = head->chain;
-  }
+  LUB* head = pop_internal(*block);
+  if (head == nullptr) return;
   unlink_statement(*head);
   release(head->work_buffer);
   release_formatted_context(*head);
