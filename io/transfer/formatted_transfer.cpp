@@ -201,6 +201,18 @@ ConditionCode store_remaining(LUB& lub, const Element& item) {
   return kSuccess;
 }
 
+// "$" and "\" on output: the record ends without advancing.  On a
+// sequential unit with the compatibility attribute the record is held
+// instead, as a non-advancing WRITE holds it, for the unit's terminal to
+// show or the next WRITE to go on with; on a direct-access unit only the
+// carriage-control mark applies, and not with that attribute.
+void end_without_advancing(LUB& lub) {
+  bool compatibility = (lub.attr2 & attr2::kCompatibility) != 0;
+  bool direct = (lub.attr1 & attr1::kDirect) != 0;
+  if (compatibility && !direct) lub.statement_state.non_advancing = true;
+  else if (!compatibility) lub.attr2 |= attr2::kNoAdvance;
+}
+
 // ---- the item loop ----------------------------------------------------------
 
 // Runs the format up to the next data descriptor, acting on the control and
@@ -235,7 +247,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
         break;
       case FormatAction::kColon: break;  // an item is here: go on
       case FormatAction::kDollar:
-        if (!reading) lub.attr2 |= attr2::kNoAdvance;
+        if (!reading) end_without_advancing(lub);
         break;
       case FormatAction::kPosition: result = move_position(lub, reading); break;
       case FormatAction::kFormatEnd:
@@ -269,7 +281,7 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
           result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
       case FormatAction::kDollar:
-        if (!reading) lub.attr2 |= attr2::kNoAdvance;
+        if (!reading) end_without_advancing(lub);
         break;
       case FormatAction::kPosition: result = move_position(lub, reading); break;
     }
