@@ -76,6 +76,7 @@ void advance(LUB& lub, std::int32_t count) {
 }
 
 ConditionCode put(LUB& lub, const char* text, std::int32_t count) {
+  if (count == 0) return kSuccess;  // a CHARACTER*0 value may come without an address
   if (ConditionCode failure = make_room(lub, count)) return failure;
   std::memcpy(lub.current, text, static_cast<std::size_t>(count));
   advance(lub, count);
