@@ -2,7 +2,7 @@
 // wait for ever on a thread that may never let go (the end of the process).
 #pragma once
 
-#include "host/host.h"
+#include "host/threads.h"
 
 namespace zandor::host {
 

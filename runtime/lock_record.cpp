@@ -40,8 +40,8 @@ constexpr std::uint32_t kBusy = 1;
 constexpr std::uint32_t kBusyWithMutex = 2;
 
 namespace {
-
 constexpr unsigned kWaitForEver = ~0U;
+std::atomic<bool> never_wait{false};
 
 ConditionCode acquire(LockRecord& record, ConditionCode recursion, unsigned milliseconds) {
   if (lock_held_by_caller(record)) return recursion;
@@ -51,8 +51,13 @@ ConditionCode acquire(LockRecord& record, ConditionCode recursion, unsigned mill
   } else {
     if (ConditionCode failure = ensure_mutex(record)) return failure;
     host::Mutex* mutex = record.mutex.load(std::memory_order_acquire);
-    if (milliseconds == kWaitForEver) host::mutex_lock(mutex);
-    else if (!host::mutex_lock_within(mutex, milliseconds)) return cond::kContention;
+    if (never_wait.load(std::memory_order_relaxed)) {
+      if (!host::mutex_try_lock(mutex)) return recursion;
+    } else if (milliseconds == kWaitForEver) {
+      host::mutex_lock(mutex);
+    } else if (!host::mutex_lock_within(mutex, milliseconds)) {
+      return cond::kContention;
+    }
     if (ConditionCode failure = spin_acquire(record.guard)) {
       host::mutex_unlock(mutex);
       return failure;
@@ -65,6 +70,8 @@ ConditionCode acquire(LockRecord& record, ConditionCode recursion, unsigned mill
 }
 
 }  // namespace
+
+void stop_waiting_for_locks() { never_wait.store(true); }
 
 ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   return acquire(record, recursion, kWaitForEver);

@@ -29,6 +29,12 @@ void lock_release(LockRecord& record);
 // holds (cond::kContention when the wait passes).
 ConditionCode lock_acquire_within(LockRecord& record, ConditionCode recursion, unsigned milliseconds);
 
+// From now on a record held by another thread is not waited for: taking it
+// gives `recursion` as if the caller held it.  Set once a fault is being
+// reported, so that the report and the exit handler skip what the faulting
+// program holds instead of waiting for it for ever.
+void stop_waiting_for_locks();
+
 // Whether the calling thread holds the record.
 bool lock_held_by_caller(const LockRecord& record);
 

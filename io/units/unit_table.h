@@ -15,12 +15,9 @@ namespace zandor {
 struct IoStatementBlock;
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kInvalidUnit = severe(32);
-}  // namespace cond
-
 // Finds or creates the unit's LUB and locks the unit for the statement
-// (until end_statement); 32 for unit -5 and below.  Links the statement block to the LUB when given.
+// (until end_statement); 32 for unit -5 and below.  Links the statement
+// block to the LUB when given.
 // Reports nothing: the caller turns a failure into IOSTAT or a report.
 ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub);
@@ -28,6 +25,10 @@ ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
 // Begins an internal-file statement: a fresh LUB for unit -5 on the calling
 // thread's chain.  (begin_statement refuses unit -5.)
 ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock* statement, LUB** lub);
+
+// Whether a unit of the direct slots (-4 to 99) has a LUB, read without a
+// lock; false for any other unit.
+bool unit_exists(std::int32_t unit);
 
 // Unlocks the unit of a LUB that begin_statement gave; the LUB stays.  An
 // internal-file LUB (the thread's newest) is freed.
