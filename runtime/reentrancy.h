@@ -29,17 +29,4 @@ struct SignalSaveArea {
 void protect_signals(SignalSaveArea& saved);
 void restore_signals(const SignalSaveArea& saved);
 
-// Brackets a section with protect/restore when the mode is at least 1.
-class SignalGuard {
- public:
-  explicit SignalGuard(SignalSaveArea& saved);
-  ~SignalGuard();
-  SignalGuard(const SignalGuard&) = delete;
-  SignalGuard& operator=(const SignalGuard&) = delete;
-
- private:
-  SignalSaveArea& saved_;
-  bool active_;
-};
-
 }  // namespace zandor

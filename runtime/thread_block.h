@@ -21,7 +21,6 @@ struct ThreadBlock {
   std::int32_t seed1;
   std::int32_t seed2;
   std::int32_t last_error[kLastErrorWords];  // filled by reports, read by ERRSNS
-  SignalSaveArea saved_signals;
 };
 
 // The calling thread's block in the threaded mode (created on first use),

@@ -4,6 +4,7 @@
 
 #include "io/statement/io_error.h"
 #include "io/transfer/format_compiler.h"
+#include "io/transfer/formatted_records.h"
 #include "io/transfer/internal_file.h"
 #include "io/transfer/transfer_kinds.h"
 #include "io/statement/io_statement_block.h"
@@ -28,6 +29,7 @@ void release_statement_resources(LUB& lub) {
 
 std::int32_t fail_statement(LUB& lub, ConditionCode code, ConditionCode iostat_code) {
   release_statement_resources(lub);
+  give_back_held_record(lub);
   return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, lub);
 }
 
@@ -184,7 +186,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
 std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(kInternalFileUnit, rule.operation, call.ios, &found))
+  if (ConditionCode failure = begin_internal_statement(rule.operation, call.ios, &found))
     return begin_failed(failure, kInternalFileUnit, call.flags);
   LUB& lub = *found;
   store_specifiers(lub, rule, call.flags);

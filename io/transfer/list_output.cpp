@@ -75,6 +75,7 @@ void advance(LUB& lub, std::int32_t count) {
 }
 
 ConditionCode put(LUB& lub, const char* text, std::int32_t count) {
+  if (count == 0) return kSuccess;  // a CHARACTER*0 value may come without an address
   if (ConditionCode failure = make_room(lub, count)) return failure;
   std::memcpy(lub.current, text, static_cast<std::size_t>(count));
   advance(lub, count);
@@ -356,7 +357,7 @@ ConditionCode list_write_start(LUB& lub) {
 }
 
 ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array) {
-  if (item.length <= 0) return kSuccess;  // no values, nothing written
+  if (supplies_no_values(item, array)) return kSuccess;  // no values, nothing written
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
     lub.statement_state.failure_iostat = cond::kTooMuchData;

@@ -798,7 +798,11 @@ ConditionCode Connection::run() {
       line += record_type_ == record_type::kFixed ? kFortranFixedLineExtra : kFortranLineExtra;
     lub_.line_length = static_cast<std::uint16_t>(line);
   } else {
-    lub_.line_length = static_cast<std::uint16_t>(record_size_ < 0xFFFF ? record_size_ : 0xFFFF);
+    // List-directed output breaks formatted records at the record length
+    // the program gave, without the framing and carriage control that the
+    // record size adds to it.
+    std::uint64_t line = formatted() ? static_cast<std::uint64_t>(lub_.record_length) : record_size_;
+    lub_.line_length = static_cast<std::uint16_t>(line < 0xFFFF ? line : 0xFFFF);
   }
   if ((failure = allocate_buffer())) return failure;
   lub_.device_code = device_ == device::kWindowUnit ? device::kConsoleOutput : device_;

@@ -71,14 +71,14 @@ TEST_F(ConnectionTest, DefaultsOfEachKindOfConnection) {
       {"formatted direct", {{QELVMDD_OPEN_ACCESS, "DIRECT"}, {QELVMDD_OPEN_FORM, "FORMATTED"}}, 10,
        S::kFormattedDirect, rt::kFixed, cc::kNone, 10, 10, 10},
       {"FORTRAN carriage control", {{QELVMDD_OPEN_CARRIAGECONTROL, "FORTRAN"}}, 80, S::kFormattedSequential,
-       rt::kStreamLf, cc::kFortran, 86, 80, 86},
+       rt::kStreamLf, cc::kFortran, 86, 80, 80},
       {"carriage control NONE", {{QELVMDD_OPEN_CARRIAGECONTROL, "NONE"}}, 0, S::kFormattedSequential, rt::kStream,
        cc::kNone, 133, 132, 80},
       {"unformatted variable", {{QELVMDD_OPEN_FORM, "UNFORMATTED"}}, 25, S::kUnformattedSequential, rt::kVariable,
        cc::kNone, 108, 25, 108},
       {"keyed", {{QELVMDD_OPEN_ACCESS, "KEYED"}}, 8, S::kUnformattedKeyed, rt::kFixed, cc::kNone, 32, 8, 32},
       {"STREAM_CR without carriage control", {{QELVMDD_OPEN_RECORDTYPE, "STREAM_CR"},
-       {QELVMDD_OPEN_CARRIAGECONTROL, "NONE"}}, 20, S::kFormattedSequential, rt::kStreamCr, cc::kNone, 21, 20, 21},
+       {QELVMDD_OPEN_CARRIAGECONTROL, "NONE"}}, 20, S::kFormattedSequential, rt::kStreamCr, cc::kNone, 21, 20, 20},
   };
   std::int32_t unit = 10;
   for (const Case& c : cases) {
