@@ -58,19 +58,19 @@ void check_range(const Routine& r, uint32_t options, uint64_t first, uint64_t en
   }
 }
 
-bool exhaustive(const Routine& r, unsigned threads) {
+// One option word over all 2^32 patterns; prints the count of differences.
+bool exhaustive(const Routine& r, uint32_t options, unsigned threads) {
   uint64_t before = differences.load();
-  for (uint32_t options : kOptions) {
-    std::vector<std::thread> workers;
-    constexpr uint64_t kAll = 1ull << 32;
-    for (unsigned t = 0; t < threads; ++t) {
-      workers.emplace_back(check_range, std::cref(r), options, kAll * t / threads, kAll * (t + 1) / threads);
-    }
-    for (std::thread& w : workers) w.join();
+  std::vector<std::thread> workers;
+  constexpr uint64_t kAll = 1ull << 32;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back(check_range, std::cref(r), options, kAll * t / threads, kAll * (t + 1) / threads);
   }
+  for (std::thread& w : workers) w.join();
   uint64_t found = differences.load() - before;
-  std::printf("%s: %llu patterns x %zu option words, %llu differences\n", r.name, 1ull << 32,
-              sizeof kOptions / sizeof kOptions[0], static_cast<unsigned long long>(found));
+  std::printf("%s, options %u: all %llu patterns, %llu differences\n", r.name, options, 1ull << 32,
+              static_cast<unsigned long long>(found));
+  std::fflush(stdout);
   return found == 0;
 }
 
@@ -108,6 +108,7 @@ bool ibm_corpus(const std::string& dir) {
   std::fclose(in);
   std::fclose(out);
   std::printf("IBM corpus: %lu cases checked, %lu unnormalised skipped, %lu wrong\n", checked, skipped, wrong);
+  std::fflush(stdout);
   return wrong == 0;
 }
 
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
   if (chosen.empty() && corpus.empty()) chosen = {&kRoutines[0], &kRoutines[1]};
   bool ok = true;
   if (!corpus.empty()) ok = ibm_corpus(corpus) && ok;
-  for (const Routine* r : chosen) ok = exhaustive(*r, threads) && ok;
+  for (uint32_t options : kOptions) {
+    for (const Routine* r : chosen) ok = exhaustive(*r, options, threads) && ok;
+  }
   return ok ? 0 : 1;
 }

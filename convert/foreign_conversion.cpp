@@ -32,6 +32,22 @@ ForeignValue narrow(const ForeignValue& value, Rounding mode) {
   }
 }
 
+// The loop for one rounding mode, a constant that the inlined rounding folds.
+template <typename Source, typename Target, Rounding kMode>
+std::int32_t convert_each(ForeignOptions options, const unsigned char* from, unsigned char* to, std::size_t count) {
+  options.rounding = kMode;
+  std::int32_t first = QELVMDD_CVT_FOREIGN_CONVERTED;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Growing results go last to first, so that in place no store reaches an
+    // input not yet read.
+    std::size_t index = Target::kSize > Source::kSize ? count - 1 - i : i;
+    ForeignValue value = narrow<Source>(Source::load(from + index * Source::kSize, options), kMode);
+    std::int32_t status = Target::store(value, options, to + index * Target::kSize);
+    if (first == QELVMDD_CVT_FOREIGN_CONVERTED) first = status;
+  }
+  return first;
+}
+
 template <typename Source, typename Target>
 std::int32_t convert_values(std::uint32_t option_word, const void* input, void* result, std::size_t count) {
   ForeignOptions options;
@@ -40,16 +56,14 @@ std::int32_t convert_values(std::uint32_t option_word, const void* input, void* 
   }
   const unsigned char* from = static_cast<const unsigned char*>(input);
   unsigned char* to = static_cast<unsigned char*>(result);
-  std::int32_t first = QELVMDD_CVT_FOREIGN_CONVERTED;
-  for (std::size_t i = 0; i < count; ++i) {
-    // Growing results go last to first, so that in place no store reaches an
-    // input not yet read.
-    std::size_t index = Target::kSize > Source::kSize ? count - 1 - i : i;
-    ForeignValue value = narrow<Source>(Source::load(from + index * Source::kSize, options), options.rounding);
-    std::int32_t status = Target::store(value, options, to + index * Target::kSize);
-    if (first == QELVMDD_CVT_FOREIGN_CONVERTED) first = status;
+  switch (options.rounding) {
+    case Rounding::kNearestEven: return convert_each<Source, Target, Rounding::kNearestEven>(options, from, to, count);
+    case Rounding::kTruncate: return convert_each<Source, Target, Rounding::kTruncate>(options, from, to, count);
+    case Rounding::kTowardPlus: return convert_each<Source, Target, Rounding::kTowardPlus>(options, from, to, count);
+    case Rounding::kTowardMinus: return convert_each<Source, Target, Rounding::kTowardMinus>(options, from, to, count);
+    case Rounding::kHalfAway: break;
   }
-  return first;
+  return convert_each<Source, Target, Rounding::kHalfAway>(options, from, to, count);
 }
 
 using ConvertValues = std::int32_t (*)(std::uint32_t, const void*, void*, std::size_t);

@@ -76,14 +76,15 @@ inline std::uint64_t round_significand(std::uint64_t significand, std::int32_t s
     kept = 0;
     rest = shift == 64 ? significand : (significand != 0 ? 1 : 0);  // beyond: only sticky
   }
-  if (rest == 0) return kept;
-  bool half = (rest >> 63) != 0;
+  // Without branches on the discarded bits, which vary from value to value.
+  std::uint64_t half = rest >> 63;
+  std::uint64_t inexact = rest != 0 ? 1 : 0;
   switch (mode) {
-    case Rounding::kNearestEven: return kept + (half && ((rest << 1) != 0 || (kept & 1) != 0));
+    case Rounding::kNearestEven: return kept + (half & (((rest << 1) != 0 ? 1 : 0) | (kept & 1)));
     case Rounding::kTruncate: return kept;
-    case Rounding::kTowardPlus: return kept + (negative ? 0 : 1);
-    case Rounding::kTowardMinus: return kept + (negative ? 1 : 0);
-    case Rounding::kHalfAway: return kept + (half ? 1 : 0);
+    case Rounding::kTowardPlus: return kept + (negative ? 0 : inexact);
+    case Rounding::kTowardMinus: return kept + (negative ? inexact : 0);
+    case Rounding::kHalfAway: return kept + half;
   }
   return kept;
 }
