@@ -37,35 +37,20 @@ struct Cray {
     return finite_value(negative, field - kLayout.bias, fraction, 48);
   }
 
+  static constexpr bool kSignedZero = true;
+  static constexpr bool kInfinityFails = true;
+  static constexpr Bits kNotANumber = kInfinity;
+  static Bits infinity(bool negative) { return (negative ? kSign : 0) | kInfinity; }
+  static Bits overflow(bool negative, Rounding mode) {
+    return overflow_gives_largest(mode, negative) ? (negative ? kSign : 0) | kLargest : kInfinity;
+  }
+  static PackedMagnitude<Bits> pack(const ForeignValue& value, Rounding mode) {
+    return pack_binary<Bits, kLayout>(value, mode);
+  }
+
   static std::int32_t store(const ForeignValue& value, const ForeignOptions& options, unsigned char* bytes) {
-    Bits sign = value.negative ? kSign : 0;
-    Bits bits = sign;
-    std::int32_t status = QELVMDD_CVT_FOREIGN_CONVERTED;
-    switch (value.kind) {
-      case ForeignClass::kZero: break;
-      case ForeignClass::kInfinity:
-        bits = sign | kInfinity;
-        status = value.negative ? QELVMDD_CVT_FOREIGN_MINUS_INFINITY : QELVMDD_CVT_FOREIGN_PLUS_INFINITY;
-        break;
-      case ForeignClass::kNaN:
-      case ForeignClass::kInvalid:
-        bits = kInfinity;
-        status = QELVMDD_CVT_FOREIGN_NOT_A_NUMBER;
-        break;
-      case ForeignClass::kFinite: {
-        PackedMagnitude<Bits> packed = pack_binary<Bits, kLayout>(value, options.rounding);
-        if (packed.fit == Fit::kOverflow) {
-          bits = overflow_gives_largest(options.rounding, value.negative) ? sign | kLargest : kInfinity;
-          status = QELVMDD_CVT_FOREIGN_OVERFLOW;
-        } else if (packed.fit == Fit::kUnderflow) {
-          status = underflow_status(options);
-        } else {
-          bits = sign | packed.magnitude;
-        }
-        break;
-      }
-    }
-    store_big(bits, bytes);
+    std::int32_t status;
+    store_big(encode_value<Cray>(value, options, &status), bytes);
     return status;
   }
 };

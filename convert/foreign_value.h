@@ -141,6 +141,38 @@ inline PackedMagnitude<Bits> pack_binary(const ForeignValue& value, Rounding mod
   }
 }
 
+// The pattern of a value in a target format and its status.  The format
+// (Bits, kSign, kSignedZero, kInfinityFails, kNotANumber, infinity(),
+// overflow(), pack()) gives the fixed results of what it cannot hold and
+// rounds the finite values.
+template <typename Format>
+inline typename Format::Bits encode_value(const ForeignValue& value, const ForeignOptions& options,
+                                          std::int32_t* status) {
+  using Bits = typename Format::Bits;
+  Bits sign = value.negative ? Format::kSign : 0;
+  Bits zero = Format::kSignedZero ? sign : 0;
+  *status = QELVMDD_CVT_FOREIGN_CONVERTED;
+  switch (value.kind) {
+    case ForeignClass::kZero: return zero;
+    case ForeignClass::kInfinity:
+      if (Format::kInfinityFails) {
+        *status = value.negative ? QELVMDD_CVT_FOREIGN_MINUS_INFINITY : QELVMDD_CVT_FOREIGN_PLUS_INFINITY;
+      }
+      return Format::infinity(value.negative);
+    case ForeignClass::kNaN:
+    case ForeignClass::kInvalid: *status = QELVMDD_CVT_FOREIGN_NOT_A_NUMBER; return Format::kNotANumber;
+    case ForeignClass::kFinite: break;
+  }
+  PackedMagnitude<Bits> packed = Format::pack(value, options.rounding);
+  if (packed.fit == Fit::kInRange) return sign | packed.magnitude;
+  if (packed.fit == Fit::kUnderflow) {
+    *status = underflow_status(options);
+    return zero;
+  }
+  *status = QELVMDD_CVT_FOREIGN_OVERFLOW;
+  return Format::overflow(value.negative, options.rounding);
+}
+
 // The finite value of a normalised significand of 'bits' bits (leading bit
 // set) whose value is significand / 2^bits * 2^exponent.
 inline ForeignValue finite_value(bool negative, std::int32_t exponent, std::uint64_t significand, int bits) {

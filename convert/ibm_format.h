@@ -36,42 +36,31 @@ struct IbmFormat {
                         kFractionBits);
   }
 
-  static std::int32_t store(const ForeignValue& value, const ForeignOptions& options, unsigned char* bytes) {
-    Bits sign = value.negative ? kSign : 0;
-    Bits bits = sign;
-    std::int32_t status = QELVMDD_CVT_FOREIGN_CONVERTED;
-    switch (value.kind) {
-      case ForeignClass::kZero: break;
-      case ForeignClass::kInfinity: bits = sign | ~kSign; break;
-      case ForeignClass::kNaN:
-      case ForeignClass::kInvalid:
-        bits = kNotANumber;
-        status = QELVMDD_CVT_FOREIGN_NOT_A_NUMBER;
-        break;
-      case ForeignClass::kFinite: {
-        // The exponent made a multiple of 4 by shifting the fraction right
-        // 0 to 3 bits, which leaves that many fewer bits to round to.
-        std::int32_t hex_exponent = (value.exponent + 3) >> 2;
-        int shift = 4 * hex_exponent - value.exponent;
-        std::uint64_t fraction =
-            round_significand(value.significand, 64 - kFractionBits + shift, options.rounding, value.negative);
-        if ((fraction >> kFractionBits) != 0) {  // rounded up to 1.0
-          fraction >>= 4;
-          ++hex_exponent;
-        }
-        std::int32_t field = hex_exponent + 64;
-        if (field > 0x7F) {
-          bits = sign | ~kSign;
-          status = QELVMDD_CVT_FOREIGN_OVERFLOW;
-        } else if (field < 0) {
-          status = underflow_status(options);
-        } else {
-          bits = sign | (static_cast<Bits>(field) << kFractionBits) | static_cast<Bits>(fraction);
-        }
-        break;
-      }
+  static constexpr bool kSignedZero = true;
+  static constexpr bool kInfinityFails = false;
+  static Bits infinity(bool negative) { return (negative ? kSign : 0) | ~kSign; }
+  static Bits overflow(bool negative, Rounding) { return infinity(negative); }
+
+  static PackedMagnitude<Bits> pack(const ForeignValue& value, Rounding mode) {
+    // The exponent made a multiple of 4 by shifting the fraction right 0 to
+    // 3 bits, which leaves that many fewer bits to round to.
+    std::int32_t hex_exponent = (value.exponent + 3) >> 2;
+    int shift = 4 * hex_exponent - value.exponent;
+    std::uint64_t fraction = round_significand(value.significand, 64 - kFractionBits + shift, mode, value.negative);
+    if ((fraction >> kFractionBits) != 0) {  // rounded up to 1.0
+      fraction >>= 4;
+      ++hex_exponent;
     }
-    store_big(bits, bytes);
+    std::int32_t field = hex_exponent + 64;
+    if (field > 0x7F) return {0, Fit::kOverflow};
+    if (field < 0) return {0, Fit::kUnderflow};
+    return {static_cast<Bits>((static_cast<Bits>(field) << kFractionBits) | static_cast<Bits>(fraction)),
+            Fit::kInRange};
+  }
+
+  static std::int32_t store(const ForeignValue& value, const ForeignOptions& options, unsigned char* bytes) {
+    std::int32_t status;
+    store_big(encode_value<IbmFormat>(value, options, &status), bytes);
     return status;
   }
 };

@@ -11,7 +11,7 @@
 
 namespace zandor {
 
-template <typename BitsType, int kPrecision, int kExponentBits, BitsType kNotANumber>
+template <typename BitsType, int kPrecision, int kExponentBits, BitsType kNaNPattern>
 struct IeeeFormat {
   using Bits = BitsType;
   static constexpr std::size_t kSize = sizeof(Bits);
@@ -23,6 +23,7 @@ struct IeeeFormat {
   static constexpr Bits kSign = Bits{1} << (kWidth - 1);
   static constexpr Bits kInfinity = static_cast<Bits>(kMaxField) << kFractionBits;
   static constexpr Bits kLargest = kInfinity - 1;
+  static constexpr Bits kNotANumber = kNaNPattern;
   static constexpr BinaryLayout kLayout = {kPrecision, kMaxField / 2 - 1, 1, kMaxField - 1, true, true};
 
   static ForeignValue load(const unsigned char* bytes, const ForeignOptions& options) {
@@ -42,32 +43,20 @@ struct IeeeFormat {
             static_cast<std::uint64_t>(fraction) << leading};
   }
 
+  static constexpr bool kSignedZero = true;
+  static constexpr bool kInfinityFails = false;
+  static Bits infinity(bool negative) { return (negative ? kSign : 0) | kInfinity; }
+  static Bits overflow(bool negative, Rounding mode) {
+    return (negative ? kSign : 0) | (overflow_gives_largest(mode, negative) ? kLargest : kInfinity);
+  }
+  static PackedMagnitude<Bits> pack(const ForeignValue& value, Rounding mode) {
+    return pack_binary<Bits, kLayout>(value, mode);
+  }
+
   static std::int32_t store(const ForeignValue& value, const ForeignOptions& options, unsigned char* bytes) {
-    Bits sign = value.negative ? kSign : 0;
-    Bits bits = sign;
-    std::int32_t status = QELVMDD_CVT_FOREIGN_CONVERTED;
-    switch (value.kind) {
-      case ForeignClass::kZero: break;
-      case ForeignClass::kInfinity: bits = sign | kInfinity; break;
-      case ForeignClass::kNaN:
-      case ForeignClass::kInvalid:
-        bits = kNotANumber;
-        status = QELVMDD_CVT_FOREIGN_NOT_A_NUMBER;
-        break;
-      case ForeignClass::kFinite: {
-        PackedMagnitude<Bits> packed = pack_binary<Bits, kLayout>(value, options.rounding);
-        if (packed.fit == Fit::kOverflow) {
-          bits = sign | (overflow_gives_largest(options.rounding, value.negative) ? kLargest : kInfinity);
-          status = QELVMDD_CVT_FOREIGN_OVERFLOW;
-        } else {
-          bits = sign | packed.magnitude;
-          if (packed.fit == Fit::kUnderflow) status = underflow_status(options);
-        }
-        break;
-      }
-    }
-    if (options.ieee_big_endian) bits = swap_bytes(bits);
-    store_little(bits, bytes);
+    std::int32_t status;
+    Bits bits = encode_value<IeeeFormat>(value, options, &status);
+    store_little(options.ieee_big_endian ? swap_bytes(bits) : bits, bytes);
     return status;
   }
 };

@@ -20,22 +20,6 @@ inline std::uint64_t swap_words(std::uint64_t bits) {
   return (bits << 32) | (bits >> 32);
 }
 
-// The pattern and status of a value that has no KLX counterpart: an
-// infinity, a NaN, or a finite value beyond the range (kFinite).
-template <typename Bits>
-inline std::int32_t klx_special(ForeignClass kind, bool negative, Rounding mode, Bits* bits) {
-  constexpr Bits kReserved = Bits{1} << (8 * sizeof(Bits) - 1);
-  *bits = kReserved;
-  switch (kind) {
-    case ForeignClass::kInfinity:
-      return negative ? QELVMDD_CVT_FOREIGN_MINUS_INFINITY : QELVMDD_CVT_FOREIGN_PLUS_INFINITY;
-    case ForeignClass::kFinite:
-      if (overflow_gives_largest(mode, negative)) *bits = negative ? ~Bits{0} : ~kReserved;
-      return QELVMDD_CVT_FOREIGN_OVERFLOW;
-    default: return QELVMDD_CVT_FOREIGN_NOT_A_NUMBER;
-  }
-}
-
 // KLX F, D and G: one 32- or 64-bit pattern.
 template <typename BitsType, int kPrecision, int kExponentBits>
 struct KlxFormat {
@@ -57,22 +41,23 @@ struct KlxFormat {
     return finite_value(negative, field - kLayout.bias, (Bits{1} << kFractionBits) | fraction, kPrecision);
   }
 
+  // The reserved operand stands for what KLX cannot hold; an overflow
+  // rounded toward zero gives the largest value of the sign.
+  static constexpr bool kSignedZero = false;
+  static constexpr bool kInfinityFails = true;
+  static constexpr Bits kReserved = kSign;  // word 0 = 0x8000, the rest 0
+  static constexpr Bits kNotANumber = kReserved;
+  static Bits infinity(bool) { return kReserved; }
+  static Bits overflow(bool negative, Rounding mode) {
+    return overflow_gives_largest(mode, negative) ? (negative ? ~Bits{0} : ~kSign) : kReserved;
+  }
+  static PackedMagnitude<Bits> pack(const ForeignValue& value, Rounding mode) {
+    return pack_binary<Bits, kLayout>(value, mode);
+  }
+
   static std::int32_t store(const ForeignValue& value, const ForeignOptions& options, unsigned char* bytes) {
-    Bits bits = 0;
-    std::int32_t status = QELVMDD_CVT_FOREIGN_CONVERTED;
-    if (value.kind == ForeignClass::kFinite) {
-      PackedMagnitude<Bits> packed = pack_binary<Bits, kLayout>(value, options.rounding);
-      if (packed.fit == Fit::kInRange) {
-        bits = (value.negative ? kSign : 0) | packed.magnitude;
-      } else if (packed.fit == Fit::kUnderflow) {
-        status = underflow_status(options);
-      } else {
-        status = klx_special(value.kind, value.negative, options.rounding, &bits);
-      }
-    } else if (value.kind != ForeignClass::kZero) {
-      status = klx_special(value.kind, value.negative, options.rounding, &bits);
-    }
-    store_little(swap_words(bits), bytes);
+    std::int32_t status;
+    store_little(swap_words(encode_value<KlxFormat>(value, options, &status)), bytes);
     return status;
   }
 };
@@ -104,16 +89,27 @@ struct KlxH {
     return {ForeignClass::kFinite, negative, field - kBias, significand};
   }
 
-  static std::int32_t store(const ForeignValue& value, const ForeignOptions& options, unsigned char* bytes) {
+  static std::int32_t store(const ForeignValue& value, const ForeignOptions&, unsigned char* bytes) {
     std::uint64_t high = 0, low = 0;
     std::int32_t status = QELVMDD_CVT_FOREIGN_CONVERTED;
-    if (value.kind == ForeignClass::kFinite) {
-      std::uint64_t fraction = value.significand << 1;  // the top 64 of the 112 bits
-      high = (value.negative ? kSign : 0) | (static_cast<std::uint64_t>(value.exponent + kBias) << 48) |
-             (fraction >> 16);
-      low = fraction << 48;
-    } else if (value.kind != ForeignClass::kZero) {
-      status = klx_special(value.kind, value.negative, options.rounding, &high);
+    switch (value.kind) {
+      case ForeignClass::kZero: break;
+      case ForeignClass::kFinite: {
+        std::uint64_t fraction = value.significand << 1;  // the top 64 of the 112 bits
+        high = (value.negative ? kSign : 0) | (static_cast<std::uint64_t>(value.exponent + kBias) << 48) |
+               (fraction >> 16);
+        low = fraction << 48;
+        break;
+      }
+      case ForeignClass::kInfinity:
+        high = kSign;  // the reserved operand
+        status = value.negative ? QELVMDD_CVT_FOREIGN_MINUS_INFINITY : QELVMDD_CVT_FOREIGN_PLUS_INFINITY;
+        break;
+      case ForeignClass::kNaN:
+      case ForeignClass::kInvalid:
+        high = kSign;
+        status = QELVMDD_CVT_FOREIGN_NOT_A_NUMBER;
+        break;
     }
     store_little(swap_words(high), bytes);
     store_little(swap_words(low), bytes + 8);
