@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(r.entry(cell, options, cell) == status);
   require(std::memcmp(cell, result, static_cast<std::size_t>(out_size)) == 0);
 
-  foreign_reference::Exact value = foreign_reference::decode(r.to, result, false);
-  if (holds_exactly(r.from, r.to) && status == 1 && value.kind == foreign_reference::Kind::kFinite) {
+  bool finite = foreign_reference::decode(r.from, input, (options & 32) != 0).kind == foreign_reference::Kind::kFinite;
+  bool nonzero = foreign_reference::decode(r.to, result, false).kind == foreign_reference::Kind::kFinite;
+  if (holds_exactly(r.from, r.to) && status == 1 && finite && nonzero) {
     unsigned char back[16];
     require(reverse_of(r)->entry(result, options, back) == 1);
     require(std::memcmp(back, input, static_cast<std::size_t>(in_size)) == 0);
