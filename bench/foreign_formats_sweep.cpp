@@ -2,7 +2,7 @@
 // in every rounding mode, against the exact model of the unit tests; with
 // --ibm-corpus DIR also the whole published IBM short set of DIR (input.csv,
 // output32.csv).  Takes minutes on several threads, so it is not a unit test:
-//   build/bench/bench/foreign_formats_exhaustive [--threads N] [--ibm-corpus DIR] [NAME...]
+//   build/bench/bench/foreign_formats_sweep [--threads N] [--ibm-corpus DIR] [NAME...]
 // NAME is a routine name without cvt_ (klx_f_to_ieee_single,
 // ibm_short_to_ieee_single, ieee_single_to_klx_f, ieee_single_to_ibm_short,
 // ieee_single_to_cray); by default the first two.  Exits 1 on any difference.
