@@ -9,6 +9,7 @@
 #include "qelvmdd/cvt_integer.h"
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
+#include "qelvmdd/cvt_foreign.h"
 #include "qelvmdd/units.h"
 #include "qelvmdd/inquire.h"
 #include "qelvmdd/allocation.h"
