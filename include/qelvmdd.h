@@ -10,5 +10,8 @@
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/units.h"
+#include "qelvmdd/character.h"
+#include "qelvmdd/jol_memory_string.h"
+#include "qelvmdd/jol_field.h"
 
 #endif
