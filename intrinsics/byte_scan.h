@@ -5,24 +5,55 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "intrinsics/byte_set.h"
 
 namespace zandor {
 
+inline std::int32_t find_byte(const std::uint8_t* s, std::int32_t length, std::uint8_t c) {
+  if (length <= 0) return -1;
+  const void* at = std::memchr(s, c, static_cast<std::size_t>(length));
+  return at == nullptr ? -1 : static_cast<std::int32_t>(static_cast<const std::uint8_t*>(at) - s);
+}
+
 // The first position below `length` where a and b differ; `length` when the
 // strings are equal.
-std::int32_t first_mismatch(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length);
+std::int32_t first_mismatch_long(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length);
+std::int32_t locate_mismatch(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length);
+inline std::int32_t first_mismatch(const std::uint8_t* a, const std::uint8_t* b,
+                                   std::int32_t length) {
+  constexpr std::int32_t kShort = 64;
+  if (length <= 0) return 0;
+  if (length > kShort) return first_mismatch_long(a, b, length);
+  return std::memcmp(a, b, static_cast<std::size_t>(length)) == 0 ? length
+                                                                   : locate_mismatch(a, b, length);
+}
 
-std::int32_t find_byte(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
-std::int32_t find_other_than(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
+std::int32_t find_other_than_in(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
+inline std::int32_t find_other_than(const std::uint8_t* s, std::int32_t length, std::uint8_t c) {
+  return length > 0 ? find_other_than_in(s, length, c) : -1;
+}
 std::int32_t find_last_byte(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
 
-// The first byte that is (or is not) one of the set_length bytes of `set`.
-std::int32_t find_in_set(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
-                         std::int32_t set_length);
-std::int32_t find_not_in_set(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
-                             std::int32_t set_length);
+// The first byte that is (or is not) one of the set_length bytes of `set`;
+// sets of more than one byte are searched by the _many routines.
+std::int32_t find_in_many(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
+                          std::int32_t set_length);
+std::int32_t find_not_in_many(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
+                              std::int32_t set_length);
+inline std::int32_t find_in_set(const std::uint8_t* s, std::int32_t length,
+                                const std::uint8_t* set, std::int32_t set_length) {
+  if (set_length <= 0) return -1;
+  if (set_length == 1) return find_byte(s, length, set[0]);
+  return find_in_many(s, length, set, set_length);
+}
+inline std::int32_t find_not_in_set(const std::uint8_t* s, std::int32_t length,
+                                    const std::uint8_t* set, std::int32_t set_length) {
+  if (set_length <= 0) return length > 0 ? 0 : -1;
+  if (set_length == 1) return find_other_than(s, length, set[0]);
+  return find_not_in_many(s, length, set, set_length);
+}
 
 std::int32_t find_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
 std::int32_t find_nonmember(const std::uint8_t* s, std::int32_t length, const ByteSet& set);

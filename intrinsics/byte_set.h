@@ -1,5 +1,6 @@
-// ByteSet: a 256-bit membership set, one bit per byte value, built on the
-// stack from a set string or from a caller's 32-byte mask.
+// ByteSet: a membership set of byte values, built on the stack from a set
+// string or from a caller's 32-byte mask.  It is held as one byte per value
+// rather than one bit, so that a test is a single load.
 #pragma once
 
 #include <cstdint>
@@ -11,24 +12,23 @@ class ByteSet {
   // The bytes of `set`; a length of 0 or less gives the empty set.
   static ByteSet of(const std::uint8_t* set, std::int32_t length) {
     ByteSet result;
-    for (std::int32_t i = 0; i < length; ++i) result.add(set[i]);
+    for (std::int32_t i = 0; i < length; ++i) result.member_[set[i]] = 1;
     return result;
   }
 
   // A mask holds byte value c in bit (c & 7) of its byte c >> 3.
   static ByteSet from_mask(const std::uint8_t* mask) {
     ByteSet result;
-    for (int i = 0; i < 32; ++i)
-      result.bits_[i >> 2] |= static_cast<std::uint32_t>(mask[i]) << (8 * (i & 3));
+    for (int c = 0; c < 256; ++c) result.member_[c] = (mask[c >> 3] >> (c & 7)) & 1;
     return result;
   }
 
-  bool contains(std::uint8_t c) const { return (bits_[c >> 5] >> (c & 31)) & 1U; }
+  bool contains(std::uint8_t c) const { return member_[c] != 0; }
+  // 1 for a member, 0 otherwise.
+  std::uint8_t member(std::uint8_t c) const { return member_[c]; }
 
  private:
-  void add(std::uint8_t c) { bits_[c >> 5] |= 1U << (c & 31); }
-
-  std::uint32_t bits_[8] = {};
+  std::uint8_t member_[256] = {};
 };
 
 }  // namespace zandor

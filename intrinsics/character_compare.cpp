@@ -28,6 +28,7 @@ int compare_lexical(const char* string1, std::int32_t length1, const char* strin
   const std::int32_t common = length1 < length2 ? length1 : length2;
   std::int32_t at = first_mismatch(a, b, common);
   if (at < common) return sign_of_difference(a[at], b[at]);
+  if (length1 == length2) return 0;
   if (length1 > common) {
     at = find_other_than(a + common, length1 - common, kBlank);
     return at < 0 ? 0 : sign_of_difference(a[common + at], kBlank);

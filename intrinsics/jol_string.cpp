@@ -12,7 +12,7 @@ namespace zandor {
 namespace {
 
 // -1, 0 or 1 as the first `common` bytes of a order before, with or after
-// those of b.
+// those of b (equal when common is 0 or less).
 int compare_prefix(const char* a, const char* b, std::int32_t common) {
   int order = common > 0 ? std::memcmp(a, b, static_cast<std::size_t>(common)) : 0;
   return (order > 0) - (order < 0);
@@ -78,13 +78,13 @@ int32_t _JolStringCompareLssPadded(const char* s1, int32_t l1, const char* s2, i
   return logical(zandor::compare_padded(s1, l1, s2, l2, zandor::low_byte(pad)) < 0);
 }
 int32_t _JolStringCompareEqlSameLen(const char* s1, const char* s2, int32_t length) {
-  return _JolStringCompareEql(s1, length, s2, length);
+  return logical(zandor::compare_prefix(s1, s2, length) == 0);
 }
 int32_t _JolStringCompareLeqSameLen(const char* s1, const char* s2, int32_t length) {
-  return _JolStringCompareLeq(s1, length, s2, length);
+  return logical(zandor::compare_prefix(s1, s2, length) <= 0);
 }
 int32_t _JolStringCompareLssSameLen(const char* s1, const char* s2, int32_t length) {
-  return _JolStringCompareLss(s1, length, s2, length);
+  return logical(zandor::compare_prefix(s1, s2, length) < 0);
 }
 
 int32_t _JolStringIndex(const char* string, int32_t length, const char* substring,

@@ -49,7 +49,7 @@ std::int32_t kmp_find(View text, View pattern, const std::int32_t* failure) {
 
 template <class View>
 std::int32_t plain_find(View text, View pattern) {
-  for (std::int32_t i = 0; i + pattern.length <= text.length; ++i) {
+  for (std::int32_t i = 0; i <= text.length - pattern.length; ++i) {
     std::int32_t k = 0;
     while (k < pattern.length && text[i + k] == pattern[k]) ++k;
     if (k == pattern.length) return i;
@@ -87,11 +87,8 @@ std::int32_t unreversed(std::int32_t at, std::int32_t length, std::int32_t sub_l
 
 }  // namespace
 
-std::int32_t find_substring(const std::uint8_t* s, std::int32_t length, const std::uint8_t* sub,
-                            std::int32_t sub_length) {
-  if (sub_length <= 0) return 0;
-  if (sub_length > length) return -1;
-  if (sub_length == 1) return find_byte(s, length, sub[0]);
+std::int32_t find_long_substring(const std::uint8_t* s, std::int32_t length,
+                                 const std::uint8_t* sub, std::int32_t sub_length) {
   const std::int32_t last_start = length - sub_length;
   const std::uint8_t* tail = s + sub_length - 1;
   const ByteBlock first = splat(sub[0]);
@@ -99,9 +96,9 @@ std::int32_t find_substring(const std::uint8_t* s, std::int32_t length, const st
   const auto rest = static_cast<std::size_t>(sub_length - 2);
   std::int64_t budget = kStartBudget;
   std::int32_t i = 0;
-  for (; i + kBlockBytes - 1 <= last_start; i += kBlockBytes) {
-    std::uint32_t candidates =
-        equal_bytes(load_block(s + i), first) & equal_bytes(load_block(tail + i), last);
+  for (; last_start - i >= kBlockBytes - 1; i += kBlockBytes) {
+    std::uint32_t candidates = hit_bits(
+        both(equal_bytes(load_block(s + i), first), equal_bytes(load_block(tail + i), last)));
     for (; candidates != 0; candidates &= candidates - 1) {
       std::int32_t at = i + std::countr_zero(candidates);
       if (std::memcmp(s + at + 1, sub + 1, rest) == 0) return at;

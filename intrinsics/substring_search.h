@@ -6,13 +6,22 @@
 
 #include <cstdint>
 
+#include "intrinsics/byte_scan.h"
+
 namespace zandor {
 
-// The first occurrence: a filter on the substring's first and last bytes,
-// checked with memcmp, that turns to a Knuth-Morris-Pratt scan when the
-// string defeats the filter (as "aaaa...b" in a run of a's does).
-std::int32_t find_substring(const std::uint8_t* s, std::int32_t length, const std::uint8_t* sub,
-                            std::int32_t sub_length);
+// The first occurrence.  Substrings of two bytes or more go through a
+// filter on their first and last bytes, checked with memcmp, that turns to a
+// Knuth-Morris-Pratt scan when the string defeats the filter (as "aaaa...b"
+// in a run of a's does).
+std::int32_t find_long_substring(const std::uint8_t* s, std::int32_t length,
+                                 const std::uint8_t* sub, std::int32_t sub_length);
+inline std::int32_t find_substring(const std::uint8_t* s, std::int32_t length,
+                                   const std::uint8_t* sub, std::int32_t sub_length) {
+  if (sub_length <= 0) return 0;
+  if (sub_length == 1) return find_byte(s, length, sub[0]);
+  return sub_length > length ? -1 : find_long_substring(s, length, sub, sub_length);
+}
 
 // The last occurrence: a Knuth-Morris-Pratt scan from the string's last byte
 // with a failure table over the reversed substring.
