@@ -33,6 +33,30 @@ std::int32_t find_small_set(const std::uint8_t* s, std::int32_t length, const st
       });
 }
 
+// The first byte whose membership is `member`, four bytes per test on long
+// strings.
+template <bool member>
+std::int32_t find_membership(const std::uint8_t* s, std::int32_t length, const ByteSet& set) {
+  std::int32_t i = 0;
+  for (; length - i >= 4; i += 4) {
+    bool none_found = member ? (set.member(s[i]) | set.member(s[i + 1]) | set.member(s[i + 2]) |
+                                set.member(s[i + 3])) == 0
+                             : (set.member(s[i]) & set.member(s[i + 1]) & set.member(s[i + 2]) &
+                                set.member(s[i + 3])) != 0;
+    if (!none_found) break;
+  }
+  for (; i < length; ++i)
+    if (set.contains(s[i]) == member) return i;
+  return -1;
+}
+
+template <bool member>
+std::int32_t find_last_membership(const std::uint8_t* s, std::int32_t length, const ByteSet& set) {
+  for (std::int32_t i = length - 1; i >= 0; --i)
+    if (set.contains(s[i]) == member) return i;
+  return -1;
+}
+
 }  // namespace
 
 std::int32_t locate_mismatch(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) {
@@ -85,27 +109,6 @@ std::int32_t find_not_in_many(const std::uint8_t* s, std::int32_t length, const 
   return find_nonmember(s, length, ByteSet::of(set, set_length));
 }
 
-namespace {
-
-// The first byte whose membership is `member`, four bytes per test on long
-// strings.
-template <bool member>
-std::int32_t find_membership(const std::uint8_t* s, std::int32_t length, const ByteSet& set) {
-  std::int32_t i = 0;
-  for (; length - i >= 4; i += 4) {
-    bool none_found = member ? (set.member(s[i]) | set.member(s[i + 1]) | set.member(s[i + 2]) |
-                                set.member(s[i + 3])) == 0
-                             : (set.member(s[i]) & set.member(s[i + 1]) & set.member(s[i + 2]) &
-                                set.member(s[i + 3])) != 0;
-    if (!none_found) break;
-  }
-  for (; i < length; ++i)
-    if (set.contains(s[i]) == member) return i;
-  return -1;
-}
-
-}  // namespace
-
 std::int32_t find_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set) {
   return find_membership<true>(s, length, set);
 }
@@ -115,15 +118,11 @@ std::int32_t find_nonmember(const std::uint8_t* s, std::int32_t length, const By
 }
 
 std::int32_t find_last_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set) {
-  for (std::int32_t i = length - 1; i >= 0; --i)
-    if (set.contains(s[i])) return i;
-  return -1;
+  return find_last_membership<true>(s, length, set);
 }
 
 std::int32_t find_last_nonmember(const std::uint8_t* s, std::int32_t length, const ByteSet& set) {
-  for (std::int32_t i = length - 1; i >= 0; --i)
-    if (!set.contains(s[i])) return i;
-  return -1;
+  return find_last_membership<false>(s, length, set);
 }
 
 }  // namespace zandor

@@ -1,7 +1,9 @@
 // Scans over byte strings: the first byte where two strings differ, the first
 // or last byte that equals or differs from one byte, that is or is not in a
 // set.  Positions are 0-based and -1 means none; a length of 0 or less is an
-// empty string.  Every routine reads only the bytes it is given.
+// empty string.  Every routine reads only the bytes it is given.  The short
+// and one-byte cases are inline, so that short strings reach memchr and
+// memcmp without a further call.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +18,15 @@ inline std::int32_t find_byte(const std::uint8_t* s, std::int32_t length, std::u
   const void* at = std::memchr(s, c, static_cast<std::size_t>(length));
   return at == nullptr ? -1 : static_cast<std::int32_t>(static_cast<const std::uint8_t*>(at) - s);
 }
+std::int32_t find_last_byte(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
+
+std::int32_t find_other_than_in(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
+inline std::int32_t find_other_than(const std::uint8_t* s, std::int32_t length, std::uint8_t c) {
+  return length > 0 ? find_other_than_in(s, length, c) : -1;
+}
 
 // The first position below `length` where a and b differ; `length` when the
-// strings are equal.
+// strings are equal.  locate_mismatch searches without memcmp.
 std::int32_t first_mismatch_long(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length);
 std::int32_t locate_mismatch(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length);
 inline std::int32_t first_mismatch(const std::uint8_t* a, const std::uint8_t* b,
@@ -30,14 +38,14 @@ inline std::int32_t first_mismatch(const std::uint8_t* a, const std::uint8_t* b,
                                                                    : locate_mismatch(a, b, length);
 }
 
-std::int32_t find_other_than_in(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
-inline std::int32_t find_other_than(const std::uint8_t* s, std::int32_t length, std::uint8_t c) {
-  return length > 0 ? find_other_than_in(s, length, c) : -1;
-}
-std::int32_t find_last_byte(const std::uint8_t* s, std::int32_t length, std::uint8_t c);
+// The first or last byte that is (member) or is not (nonmember) in the set.
+std::int32_t find_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
+std::int32_t find_nonmember(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
+std::int32_t find_last_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
+std::int32_t find_last_nonmember(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
 
 // The first byte that is (or is not) one of the set_length bytes of `set`;
-// sets of more than one byte are searched by the _many routines.
+// the _many routines take sets of two bytes or more.
 std::int32_t find_in_many(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
                           std::int32_t set_length);
 std::int32_t find_not_in_many(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
@@ -54,10 +62,5 @@ inline std::int32_t find_not_in_set(const std::uint8_t* s, std::int32_t length,
   if (set_length == 1) return find_other_than(s, length, set[0]);
   return find_not_in_many(s, length, set, set_length);
 }
-
-std::int32_t find_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
-std::int32_t find_nonmember(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
-std::int32_t find_last_member(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
-std::int32_t find_last_nonmember(const std::uint8_t* s, std::int32_t length, const ByteSet& set);
 
 }  // namespace zandor

@@ -80,8 +80,15 @@ std::int32_t linear_find(View text, View pattern) {
 constexpr std::int64_t kStartBudget = 4096;
 constexpr std::int64_t kBudgetPerByte = 8;
 
-// A start position in the reversed string back to one in the string.
-std::int32_t unreversed(std::int32_t at, std::int32_t length, std::int32_t sub_length) {
+// The last occurrence by `search` of the reversed substring in the reversed
+// string: its first occurrence there.
+template <class Search>
+std::int32_t search_backward(const std::uint8_t* s, std::int32_t length, const std::uint8_t* sub,
+                             std::int32_t sub_length, Search search) {
+  if (length < 0) length = 0;
+  if (sub_length <= 0) return length;
+  if (sub_length > length) return -1;
+  std::int32_t at = search(Reversed{s, length}, Reversed{sub, sub_length});
   return at < 0 ? -1 : length - at - sub_length;
 }
 
@@ -118,12 +125,9 @@ std::int32_t find_long_substring(const std::uint8_t* s, std::int32_t length,
 
 std::int32_t find_last_substring(const std::uint8_t* s, std::int32_t length,
                                  const std::uint8_t* sub, std::int32_t sub_length) {
-  if (length < 0) length = 0;
-  if (sub_length <= 0) return length;
-  if (sub_length > length) return -1;
   if (sub_length == 1) return find_last_byte(s, length, sub[0]);
-  return unreversed(linear_find(Reversed{s, length}, Reversed{sub, sub_length}), length,
-                    sub_length);
+  return search_backward(s, length, sub, sub_length,
+                         [](Reversed text, Reversed pattern) { return linear_find(text, pattern); });
 }
 
 std::int32_t find_substring_plain(const std::uint8_t* s, std::int32_t length,
@@ -135,11 +139,8 @@ std::int32_t find_substring_plain(const std::uint8_t* s, std::int32_t length,
 
 std::int32_t find_last_substring_plain(const std::uint8_t* s, std::int32_t length,
                                        const std::uint8_t* sub, std::int32_t sub_length) {
-  if (length < 0) length = 0;
-  if (sub_length <= 0) return length;
-  if (sub_length > length) return -1;
-  return unreversed(plain_find(Reversed{s, length}, Reversed{sub, sub_length}), length,
-                    sub_length);
+  return search_backward(s, length, sub, sub_length,
+                         [](Reversed text, Reversed pattern) { return plain_find(text, pattern); });
 }
 
 }  // namespace zandor
