@@ -6,14 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "qelvmdd/character.h"
+#include "bench/paired_benchmarks.h"
 #include "qelvmdd/jol_memory_string.h"
 
 namespace {
@@ -179,52 +178,13 @@ void register_for(const std::string& size, const Texts& (*texts)()) {
        });
 }
 
-// Keeps the median time per iteration of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void print_ratios() const {
-    for (const auto& [name, time] : times_) {
-      if (!name.ends_with("_zandor")) continue;
-      std::string stem = name.substr(0, name.size() - 7);
-      auto twin = times_.find(stem + "_libc");
-      if (twin == times_.end() || twin->second <= 0) continue;
-      std::printf("ratio %-24s zandor / libc = %.2f (target 1.50)\n", stem.c_str(),
-                  time / twin->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+void register_benchmarks() {
+  register_for("long", long_text);
+  register_for("short", short_texts);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions in random order, so that a burst of load on a shared machine
-  // falls on both sides of a ratio; arguments given on the command line win.
-  std::vector<char*> args = {argv[0]};
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char repetitions[] = "--benchmark_repetitions=7";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  char min_time[] = "--benchmark_min_time=0.05";
-  args.insert(args.end(), {interleave, repetitions, aggregates, min_time});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  register_for("long", long_text);
-  register_for("short", short_texts);
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  reporter.print_ratios();
-  return 0;
+  return zandor_bench::run_pairs(argc, argv, register_benchmarks, "_zandor", "_libc", 1.5);
 }
