@@ -1,5 +1,8 @@
-/* The code generator's memory and string routines.  Each _Jol_ form (taking
-   its operands on the call stack) does what its _Jol twin does.
+/* The code generator's memory and string routines.
+
+   Calling convention: plain C on this host, for both names of a routine: the
+   code generator's fixed-register forms (the _Jol names) take the same
+   arguments as their call-stack twins (the _Jol_ names) and do the same.
 
    Lengths are 32-bit byte counts; a length of 0 or less is empty and the
    routine touches no memory for it.  Bytes compare as unsigned values.
