@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "qelvmdd/character.h"
 #include "bench/paired_benchmarks.h"
+#include "qelvmdd/character.h"
 #include "qelvmdd/jol_memory_string.h"
 
 namespace {
@@ -20,9 +20,9 @@ namespace {
 // Text made of common words, so that the bytes searched for are frequent
 // and the filters of the searches are put to work.
 std::string words(std::mt19937& random, std::size_t length) {
-  static const char* const kWords[] = {"the",    "of",   "and",   "program", "fortran", "record",
-                                       "unit",   "value", "format", "integer", "real",   "file",
-                                       "string", "array", "index",  "element", "data",   "output"};
+  static const char* const kWords[] = {"the",    "of",    "and",    "program", "fortran", "record",
+                                       "unit",   "value", "format", "integer", "real",    "file",
+                                       "string", "array", "index",  "element", "data",    "output"};
   std::string text;
   while (text.size() < length) {
     text += kWords[random() % (sizeof kWords / sizeof kWords[0])];
@@ -98,84 +98,94 @@ void pair(const std::string& name, const Texts& (*texts)(), Ours ours, Theirs th
 }
 
 void register_for(const std::string& size, const Texts& (*texts)()) {
-  pair("index_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return for_index(s.data(), length_of(s), kNeedle, kNeedleLength);
-       },
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return memmem(s.data(), s.size(), kNeedle, kNeedleLength);
-       });
-  pair("index_strstr_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return for_index(s.data(), length_of(s), kNeedle, kNeedleLength);
-       },
-       [](const Texts& t, std::size_t i) { return std::strstr(t.items[i].c_str(), kNeedle); });
-  pair("index_char_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return for_index(s.data(), length_of(s), "\n", 1);
-       },
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return std::memchr(s.data(), '\n', s.size());
-       });
-  pair("scan_one_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return for_f90_scan(s.data(), length_of(s), "\n", 1, 0);
-       },
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return std::memchr(s.data(), '\n', s.size());
-       });
-  pair("scan_three_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return for_f90_scan(s.data(), length_of(s), kScanSet, 3, 0);
-       },
-       [](const Texts& t, std::size_t i) { return std::strcspn(t.items[i].c_str(), kScanSet); });
-  pair("verify_blank_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.blanks[i];
-         return for_f90_verify(s.data(), length_of(s), " ", 1, 0);
-       },
-       [](const Texts& t, std::size_t i) { return std::strspn(t.blanks[i].c_str(), " "); });
-  pair("verify_letters_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& s = t.items[i];
-         return for_f90_verify(s.data(), length_of(s), kLetters, sizeof kLetters - 1, 0);
-       },
-       [](const Texts& t, std::size_t i) { return std::strspn(t.items[i].c_str(), kLetters); });
-  pair("lle_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& a = t.items[i];
-         const std::string& b = t.copies[i];
-         return for_lle(a.data(), length_of(a), b.data(), length_of(b));
-       },
-       [](const Texts& t, std::size_t i) {
-         return std::memcmp(t.items[i].data(), t.copies[i].data(), t.items[i].size());
-       });
-  pair("compare_eql_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         const std::string& a = t.items[i];
-         return _JolStringCompareEqlSameLen(a.data(), t.copies[i].data(), length_of(a));
-       },
-       [](const Texts& t, std::size_t i) {
-         return std::memcmp(t.items[i].data(), t.copies[i].data(), t.items[i].size());
-       });
-  pair("move_" + size, texts,
-       [](const Texts& t, std::size_t i) {
-         auto& out = const_cast<std::string&>(t.destination);
-         _JolMove(out.data(), length_of(t.items[i]), t.items[i].data());
-         return out.data();
-       },
-       [](const Texts& t, std::size_t i) {
-         auto& out = const_cast<std::string&>(t.destination);
-         return std::memmove(out.data(), t.items[i].data(), t.items[i].size());
-       });
+  pair(
+      "index_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return for_index(s.data(), length_of(s), kNeedle, kNeedleLength);
+      },
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return memmem(s.data(), s.size(), kNeedle, kNeedleLength);
+      });
+  pair(
+      "index_strstr_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return for_index(s.data(), length_of(s), kNeedle, kNeedleLength);
+      },
+      [](const Texts& t, std::size_t i) { return std::strstr(t.items[i].c_str(), kNeedle); });
+  pair(
+      "index_char_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return for_index(s.data(), length_of(s), "\n", 1);
+      },
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return std::memchr(s.data(), '\n', s.size());
+      });
+  pair(
+      "scan_one_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return for_f90_scan(s.data(), length_of(s), "\n", 1, 0);
+      },
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return std::memchr(s.data(), '\n', s.size());
+      });
+  pair(
+      "scan_three_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return for_f90_scan(s.data(), length_of(s), kScanSet, 3, 0);
+      },
+      [](const Texts& t, std::size_t i) { return std::strcspn(t.items[i].c_str(), kScanSet); });
+  pair(
+      "verify_blank_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.blanks[i];
+        return for_f90_verify(s.data(), length_of(s), " ", 1, 0);
+      },
+      [](const Texts& t, std::size_t i) { return std::strspn(t.blanks[i].c_str(), " "); });
+  pair(
+      "verify_letters_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& s = t.items[i];
+        return for_f90_verify(s.data(), length_of(s), kLetters, sizeof kLetters - 1, 0);
+      },
+      [](const Texts& t, std::size_t i) { return std::strspn(t.items[i].c_str(), kLetters); });
+  pair(
+      "lle_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& a = t.items[i];
+        const std::string& b = t.copies[i];
+        return for_lle(a.data(), length_of(a), b.data(), length_of(b));
+      },
+      [](const Texts& t, std::size_t i) {
+        return std::memcmp(t.items[i].data(), t.copies[i].data(), t.items[i].size());
+      });
+  pair(
+      "compare_eql_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        const std::string& a = t.items[i];
+        return _JolStringCompareEqlSameLen(a.data(), t.copies[i].data(), length_of(a));
+      },
+      [](const Texts& t, std::size_t i) {
+        return std::memcmp(t.items[i].data(), t.copies[i].data(), t.items[i].size());
+      });
+  pair(
+      "move_" + size, texts,
+      [](const Texts& t, std::size_t i) {
+        auto& out = const_cast<std::string&>(t.destination);
+        _JolMove(out.data(), length_of(t.items[i]), t.items[i].data());
+        return out.data();
+      },
+      [](const Texts& t, std::size_t i) {
+        auto& out = const_cast<std::string&>(t.destination);
+        return std::memmove(out.data(), t.items[i].data(), t.items[i].size());
+      });
 }
 
 void register_benchmarks() {

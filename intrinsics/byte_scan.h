@@ -35,7 +35,7 @@ inline std::int32_t first_mismatch(const std::uint8_t* a, const std::uint8_t* b,
   if (length <= 0) return 0;
   if (length > kShort) return first_mismatch_long(a, b, length);
   return std::memcmp(a, b, static_cast<std::size_t>(length)) == 0 ? length
-                                                                   : locate_mismatch(a, b, length);
+                                                                  : locate_mismatch(a, b, length);
 }
 
 // The first or last byte that is (member) or is not (nonmember) in the set.
@@ -50,8 +50,8 @@ std::int32_t find_in_many(const std::uint8_t* s, std::int32_t length, const std:
                           std::int32_t set_length);
 std::int32_t find_not_in_many(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
                               std::int32_t set_length);
-inline std::int32_t find_in_set(const std::uint8_t* s, std::int32_t length,
-                                const std::uint8_t* set, std::int32_t set_length) {
+inline std::int32_t find_in_set(const std::uint8_t* s, std::int32_t length, const std::uint8_t* set,
+                                std::int32_t set_length) {
   if (set_length <= 0) return -1;
   if (set_length == 1) return find_byte(s, length, set[0]);
   return find_in_many(s, length, set, set_length);

@@ -43,10 +43,14 @@ template <Relation R>
 bool holds(const char* string1, std::int32_t length1, const char* string2, std::int32_t length2) {
   int order = compare_lexical(string1, length1, string2, length2);
   switch (R) {
-    case Relation::kLess: return order < 0;
-    case Relation::kLessOrEqual: return order <= 0;
-    case Relation::kGreater: return order > 0;
-    case Relation::kGreaterOrEqual: return order >= 0;
+    case Relation::kLess:
+      return order < 0;
+    case Relation::kLessOrEqual:
+      return order <= 0;
+    case Relation::kGreater:
+      return order > 0;
+    case Relation::kGreaterOrEqual:
+      return order >= 0;
   }
   return false;
 }
@@ -61,21 +65,21 @@ constexpr std::int32_t msf_logical(bool value) { return value ? 1 : 0; }
 
 // Each relation in its four forms: (address, length) pairs or both addresses
 // then both lengths; library or _msf logicals.
-#define ZANDOR_LEXICAL_ENTRIES(name, relation)                                                    \
-  int32_t for_##name(const char* s1, qelvmdd_charlen l1, const char* s2, qelvmdd_charlen l2) {    \
-    return zandor::library_logical(zandor::holds<relation>(s1, l1, s2, l2));                      \
-  }                                                                                               \
-  int32_t for_##name##_ssll(const char* s1, const char* s2, qelvmdd_charlen l1,                   \
-                            qelvmdd_charlen l2) {                                                 \
-    return zandor::library_logical(zandor::holds<relation>(s1, l1, s2, l2));                      \
-  }                                                                                               \
-  int32_t for_##name##_msf_slsl(const char* s1, qelvmdd_charlen l1, const char* s2,               \
-                                qelvmdd_charlen l2) {                                             \
-    return zandor::msf_logical(zandor::holds<relation>(s1, l1, s2, l2));                          \
-  }                                                                                               \
-  int32_t for_##name##_msf_ssll(const char* s1, const char* s2, qelvmdd_charlen l1,               \
-                                qelvmdd_charlen l2) {                                             \
-    return zandor::msf_logical(zandor::holds<relation>(s1, l1, s2, l2));                          \
+#define ZANDOR_LEXICAL_ENTRIES(name, relation)                                                 \
+  int32_t for_##name(const char* s1, qelvmdd_charlen l1, const char* s2, qelvmdd_charlen l2) { \
+    return zandor::library_logical(zandor::holds<relation>(s1, l1, s2, l2));                   \
+  }                                                                                            \
+  int32_t for_##name##_ssll(const char* s1, const char* s2, qelvmdd_charlen l1,                \
+                            qelvmdd_charlen l2) {                                              \
+    return zandor::library_logical(zandor::holds<relation>(s1, l1, s2, l2));                   \
+  }                                                                                            \
+  int32_t for_##name##_msf_slsl(const char* s1, qelvmdd_charlen l1, const char* s2,            \
+                                qelvmdd_charlen l2) {                                          \
+    return zandor::msf_logical(zandor::holds<relation>(s1, l1, s2, l2));                       \
+  }                                                                                            \
+  int32_t for_##name##_msf_ssll(const char* s1, const char* s2, qelvmdd_charlen l1,            \
+                                qelvmdd_charlen l2) {                                          \
+    return zandor::msf_logical(zandor::holds<relation>(s1, l1, s2, l2));                       \
   }
 
 ZANDOR_LEXICAL_ENTRIES(llt, zandor::Relation::kLess)

@@ -33,8 +33,8 @@ int32_t for_f90_index(const char* string, qelvmdd_charlen string_length, const c
 
 int32_t for_scan_back(const char* string, qelvmdd_charlen string_length, const char* set,
                       qelvmdd_charlen set_length) {
-  return position_of(zandor::find_last_member(
-      bytes_of(string), length_of(string_length), zandor::ByteSet::of(bytes_of(set), set_length)));
+  return position_of(zandor::find_last_member(bytes_of(string), length_of(string_length),
+                                              zandor::ByteSet::of(bytes_of(set), set_length)));
 }
 
 int32_t for_f90_scan(const char* string, qelvmdd_charlen string_length, const char* set,
@@ -46,8 +46,8 @@ int32_t for_f90_scan(const char* string, qelvmdd_charlen string_length, const ch
 
 int32_t for_verify_back(const char* string, qelvmdd_charlen string_length, const char* set,
                         qelvmdd_charlen set_length) {
-  return position_of(zandor::find_last_nonmember(
-      bytes_of(string), length_of(string_length), zandor::ByteSet::of(bytes_of(set), set_length)));
+  return position_of(zandor::find_last_nonmember(bytes_of(string), length_of(string_length),
+                                                 zandor::ByteSet::of(bytes_of(set), set_length)));
 }
 
 int32_t for_f90_verify(const char* string, qelvmdd_charlen string_length, const char* set,

@@ -3,9 +3,9 @@
 // others, are read (and for insert written back), one at a time, so that a
 // field at the end of an object never reads past it and a store never
 // rewrites a neighbour's bytes.
-#include <cstdint>
-
 #include "qelvmdd/jol_field.h"
+
+#include <cstdint>
 
 namespace {
 

@@ -13,7 +13,9 @@ void _JolFill(void* destination, int32_t length, int32_t byte) {
   if (length > 0) std::memset(destination, static_cast<unsigned char>(byte), byte_count(length));
 }
 
-void _Jol_Fill(void* destination, int32_t length, int32_t byte) { _JolFill(destination, length, byte); }
+void _Jol_Fill(void* destination, int32_t length, int32_t byte) {
+  _JolFill(destination, length, byte);
+}
 
 void _JolZero(void* destination, int32_t length) { _JolFill(destination, length, 0); }
 

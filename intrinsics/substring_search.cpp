@@ -118,7 +118,8 @@ std::int32_t find_long_substring(const std::uint8_t* s, std::int32_t length,
     }
   }
   for (; i <= last_start; ++i)
-    if (s[i] == sub[0] && tail[i] == sub[sub_length - 1] && std::memcmp(s + i + 1, sub + 1, rest) == 0)
+    if (s[i] == sub[0] && tail[i] == sub[sub_length - 1] &&
+        std::memcmp(s + i + 1, sub + 1, rest) == 0)
       return i;
   return -1;
 }
@@ -126,8 +127,9 @@ std::int32_t find_long_substring(const std::uint8_t* s, std::int32_t length,
 std::int32_t find_last_substring(const std::uint8_t* s, std::int32_t length,
                                  const std::uint8_t* sub, std::int32_t sub_length) {
   if (sub_length == 1) return find_last_byte(s, length, sub[0]);
-  return search_backward(s, length, sub, sub_length,
-                         [](Reversed text, Reversed pattern) { return linear_find(text, pattern); });
+  return search_backward(s, length, sub, sub_length, [](Reversed text, Reversed pattern) {
+    return linear_find(text, pattern);
+  });
 }
 
 std::int32_t find_substring_plain(const std::uint8_t* s, std::int32_t length,

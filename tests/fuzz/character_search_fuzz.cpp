@@ -40,7 +40,8 @@ std::int32_t last_match(const Bytes& s, const Bytes& sub) {
   return 0;
 }
 bool in_set(char c, const Bytes& set) {
-  return set.length > 0 && std::memchr(set.data.get(), c, static_cast<std::size_t>(set.length)) != nullptr;
+  return set.length > 0 &&
+         std::memchr(set.data.get(), c, static_cast<std::size_t>(set.length)) != nullptr;
 }
 std::int32_t scan(const Bytes& s, const Bytes& set, bool member, bool backward) {
   for (std::int32_t k = 0; k < s.length; ++k) {
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* q = pattern.data.get();
   const std::int32_t n = s.length, m = pattern.length;
 
-  const std::int32_t first = first_match(s, pattern), last = m == 0 ? n + 1 : last_match(s, pattern);
+  const std::int32_t first = first_match(s, pattern),
+                     last = m == 0 ? n + 1 : last_match(s, pattern);
   require(for_index(p, n, q, m) == first);
   require(_JolStringIndex(p, n, q, m) == first);
   require(for_index_back(p, n, q, m) == last);

@@ -47,7 +47,8 @@ TEST(ByteScan, MatchesTheReferenceOverRandomStrings) {
 
       // A copy that differs from the string at one random place, or nowhere.
       std::string t = s;
-      std::int32_t differs = length > 0 && random() % 4 != 0 ? static_cast<std::int32_t>(random() % length) : length;
+      std::int32_t differs =
+          length > 0 && random() % 4 != 0 ? static_cast<std::int32_t>(random() % length) : length;
       if (differs < length) t[differs] = static_cast<char>(t[differs] ^ (1 << (random() % 8)));
       ExactText other(t);
       EXPECT_EQ(first_mismatch(u8(text.data()), u8(other.data()), n), differs);

@@ -71,7 +71,7 @@ TEST(CharacterScanVerify, ForwardAndBackward) {
   const ScanCase cases[] = {
       {"FORTRAN", "TR", 3, 5, 1, 7},
       {"FORTRAN", "", 0, 0, 1, 7},  // nothing is in an empty set
-      {"", "AB", 0, 0, 0, 0},  // VERIFY of an empty string is 0
+      {"", "AB", 0, 0, 0, 0},       // VERIFY of an empty string is 0
       {"AAAA", "A", 1, 4, 0, 0},
       {"  ab  ", " ", 1, 6, 3, 4},
       {"xyz", "abc", 0, 0, 1, 3},
@@ -105,7 +105,7 @@ void expect_relations(const std::string& a, const std::string& b, int order) {
   const char* p = x.data();
   const char* q = y.data();
   const std::int32_t m = x.length(), n = y.length();
-  const bool lt = order < 0, le = order <= 0, gt = order > 0, ge = order >= 0;
+  const bool lt = order<0, le = order <= 0, gt = order> 0, ge = order >= 0;
   EXPECT_EQ(for_llt(p, m, q, n), lt ? -1 : 0);
   EXPECT_EQ(for_lle(p, m, q, n), le ? -1 : 0);
   EXPECT_EQ(for_lgt(p, m, q, n), gt ? -1 : 0);
@@ -128,19 +128,13 @@ void expect_relations(const std::string& a, const std::string& b, int order) {
 
 TEST(CharacterCompare, SignedBytesAndBlankPadding) {
   const CompareCase cases[] = {
-      {"A", "A  ", 0},  // trailing blanks do not count
-      {"A", "AB", -1},
-      {"ABC", "ABD", -1},
-      {"\xE9", "A", -1},  // 233 counts as -23, below every letter
-      {"\xE9", " ", -1},  // and below the blank
+      {"A", "A  ", 0},                                              // trailing blanks do not count
+      {"A", "AB", -1},    {"ABC", "ABD", -1},   {"\xE9", "A", -1},  // 233 counts as -23, below
+                                                                    // every letter
+      {"\xE9", " ", -1},                                            // and below the blank
       {"A\x01", "A", -1},  // bytes below the blank order before the padding
-      {"A\x7F", "A", 1},
-      {"A", "A\xFF", 1},
-      {"", "", 0},
-      {"", "   ", 0},
-      {"", "\xE9", 1},
-      {"\x80", "\x7F", -1},
-      {"abc", "abc", 0},
+      {"A\x7F", "A", 1},  {"A", "A\xFF", 1},    {"", "", 0},       {"", "   ", 0},
+      {"", "\xE9", 1},    {"\x80", "\x7F", -1}, {"abc", "abc", 0},
   };
   for (const CompareCase& c : cases) expect_relations(c.a, c.b, c.order);
 }
@@ -162,7 +156,8 @@ TEST(CharacterCompare, RandomStringsAgainstTheReference) {
   std::mt19937 random(7);
   for (int round = 0; round < 2000; ++round) {
     std::string a = random_bytes(random, random() % 80);
-    std::string b = round % 2 ? a.substr(0, random() % (a.size() + 1)) + random_bytes(random, random() % 40, " \x01\xE9")
+    std::string b = round % 2 ? a.substr(0, random() % (a.size() + 1)) +
+                                    random_bytes(random, random() % 40, " \x01\xE9")
                               : random_bytes(random, random() % 80);
     expect_relations(a, b, reference_lexical(a, b));
   }
@@ -189,7 +184,7 @@ struct EditCase {
 TEST(CharacterEdit, TrimAdjustlAdjustrWriteExactlyTheResult) {
   const EditCase cases[] = {
       {"  ab  ", 6, "  ab  ", "ab    ", "    ab", 4},
-      {"  ab  ", 4, "  ab", "ab  ", "    ", 4},  // cut to the result
+      {"  ab  ", 4, "  ab", "ab  ", "    ", 4},              // cut to the result
       {"  ab  ", 8, "  ab    ", "ab      ", "    ab  ", 4},  // padded after
       {"abc", 3, "abc", "abc", "abc", 3},
       {"abc", 2, "ab", "ab", "ab", 2},
@@ -203,9 +198,10 @@ TEST(CharacterEdit, TrimAdjustlAdjustrWriteExactlyTheResult) {
   for (const EditCase& c : cases) {
     ExactText s(c.string);
     SCOPED_TRACE(testing::Message() << '"' << c.string << "\" into " << c.result_length);
-    EXPECT_EQ(guarded_output(c.result_length,
-                             [&](char* r) { return for_trim(r, c.result_length, s.data(), s.length()); }),
-              (FieldResult{c.trimmed, c.trim}));
+    EXPECT_EQ(
+        guarded_output(c.result_length,
+                       [&](char* r) { return for_trim(r, c.result_length, s.data(), s.length()); }),
+        (FieldResult{c.trimmed, c.trim}));
     EXPECT_EQ(guarded_output(c.result_length,
                              [&](char* r) {
                                for_adjustl(r, c.result_length, s.data(), s.length());
@@ -236,15 +232,31 @@ TEST(CharacterEdit, ResultMayBeTheString) {
 
 TEST(CharacterConvert, CharAndIchar) {
   const std::int32_t value = 0x1234E9;
-  EXPECT_EQ(guarded_output(1, [&](char* r) { for_char(r, 1, &value); return 0; }),
+  EXPECT_EQ(guarded_output(1,
+                           [&](char* r) {
+                             for_char(r, 1, &value);
+                             return 0;
+                           }),
             (FieldResult{0, "\xE9"}));
   const std::int8_t small = 65;
-  EXPECT_EQ(guarded_output(1, [&](char* r) { for_char(r, 1, &small); return 0; }),
+  EXPECT_EQ(guarded_output(1,
+                           [&](char* r) {
+                             for_char(r, 1, &small);
+                             return 0;
+                           }),
             (FieldResult{0, "A"}));
   // An empty result is not touched; a longer one only in its first byte.
-  EXPECT_EQ(guarded_output(0, [&](char* r) { for_char(r, 0, &value); return 0; }),
+  EXPECT_EQ(guarded_output(0,
+                           [&](char* r) {
+                             for_char(r, 0, &value);
+                             return 0;
+                           }),
             (FieldResult{0, ""}));
-  EXPECT_EQ(guarded_output(3, [&](char* r) { for_char(r, 3, &small); return 0; }),
+  EXPECT_EQ(guarded_output(3,
+                           [&](char* r) {
+                             for_char(r, 3, &small);
+                             return 0;
+                           }),
             (FieldResult{0, "A??"}));
 
   ExactText e("\xE9"), a("AB"), empty("");

@@ -2,14 +2,14 @@
 // width 0 to 32, in heap blocks that end with the field's last byte, so that
 // the sanitizers catch a read or write past the field; insert is checked to
 // change the field's bits and no others.
+#include "qelvmdd/jol_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
-
-#include "qelvmdd/jol_field.h"
 
 namespace zandor {
 namespace {
@@ -18,7 +18,8 @@ bool bit_of(const std::uint8_t* bytes, std::int64_t bit) {
   return ((bytes[bit >> 3] >> (bit & 7)) & 1) != 0;
 }
 
-std::uint32_t reference_extract(const std::uint8_t* bytes, std::int32_t offset, std::int32_t width) {
+std::uint32_t reference_extract(const std::uint8_t* bytes, std::int32_t offset,
+                                std::int32_t width) {
   std::uint32_t value = 0;
   for (std::int32_t i = 0; i < width; ++i)
     value |= static_cast<std::uint32_t>(bit_of(bytes, offset + i)) << i;
@@ -38,7 +39,8 @@ TEST(JolField, EveryOffsetAndWidth) {
       std::uint32_t expected = reference_extract(bytes, offset, width);
       EXPECT_EQ(_JolFieldExtractUnsigned(bytes, offset, width), expected);
       std::uint32_t sign_fill = width > 0 && width < 32 && (expected >> (width - 1)) != 0
-                                    ? ~std::uint32_t{0} << width : 0;
+                                    ? ~std::uint32_t{0} << width
+                                    : 0;
       EXPECT_EQ(_JolFieldExtractSigned(bytes, offset, width),
                 static_cast<std::int32_t>(expected | sign_fill));
 

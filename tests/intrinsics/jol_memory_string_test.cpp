@@ -1,5 +1,7 @@
 // The code generator's memory and string routines through their exported
 // entries: both forms of each, unsigned byte order, 1-based positions.
+#include "qelvmdd/jol_memory_string.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "qelvmdd/jol_memory_string.h"
 #include "tests/convert/guarded_field.h"
 #include "tests/intrinsics/byte_strings.h"
 
@@ -19,14 +20,30 @@ namespace {
 TEST(JolMemory, FillAndZeroTouchOnlyTheirLength) {
   for (std::int32_t length : {-5, 0, 1, 7, 16, 33}) {
     std::string expected(length > 0 ? static_cast<std::size_t>(length) : 0, '\xE9');
-    EXPECT_EQ(guarded_output(length, [&](char* r) { _JolFill(r, length, 0x7E9); return 0; }),
+    EXPECT_EQ(guarded_output(length,
+                             [&](char* r) {
+                               _JolFill(r, length, 0x7E9);
+                               return 0;
+                             }),
               (FieldResult{0, expected}));
-    EXPECT_EQ(guarded_output(length, [&](char* r) { _Jol_Fill(r, length, 0xE9); return 0; }),
+    EXPECT_EQ(guarded_output(length,
+                             [&](char* r) {
+                               _Jol_Fill(r, length, 0xE9);
+                               return 0;
+                             }),
               (FieldResult{0, expected}));
     std::string zeros(expected.size(), '\0');
-    EXPECT_EQ(guarded_output(length, [&](char* r) { _JolZero(r, length); return 0; }),
+    EXPECT_EQ(guarded_output(length,
+                             [&](char* r) {
+                               _JolZero(r, length);
+                               return 0;
+                             }),
               (FieldResult{0, zeros}));
-    EXPECT_EQ(guarded_output(length, [&](char* r) { _Jol_Zero(r, length); return 0; }),
+    EXPECT_EQ(guarded_output(length,
+                             [&](char* r) {
+                               _Jol_Zero(r, length);
+                               return 0;
+                             }),
               (FieldResult{0, zeros}));
   }
 }
@@ -67,13 +84,15 @@ TEST(JolMemory, MoveMinimumCopiesTheShorterLength) {
   for (const Case& c : cases) {
     EXPECT_EQ(guarded_output(c.destination_length,
                              [&](char* r) {
-                               _JolMoveMinimum(r, c.destination_length, source.data(), c.source_length);
+                               _JolMoveMinimum(r, c.destination_length, source.data(),
+                                               c.source_length);
                                return 0;
                              }),
               (FieldResult{0, c.expected}));
     EXPECT_EQ(guarded_output(c.destination_length,
                              [&](char* r) {
-                               _Jol_Move_Minimum(r, c.destination_length, source.data(), c.source_length);
+                               _Jol_Move_Minimum(r, c.destination_length, source.data(),
+                                                 c.source_length);
                                return 0;
                              }),
               (FieldResult{0, c.expected}));
@@ -118,8 +137,8 @@ void expect_compare(const std::string& a, const std::string& b, char pad) {
 
 TEST(JolStringCompare, UnsignedPaddedAndSameLength) {
   const char* const pairs[][2] = {
-      {"A", "A  "}, {"A", "A"}, {"", ""}, {"", " "}, {"\xE9", "A"}, {"A", "\xE9"},
-      {"A\x01", "A"}, {"A\xFF", "A"}, {"abc", "abd"}, {"abcd", "abc"},
+      {"A", "A  "},  {"A", "A"},     {"", ""},       {"", " "},      {"\xE9", "A"},
+      {"A", "\xE9"}, {"A\x01", "A"}, {"A\xFF", "A"}, {"abc", "abd"}, {"abcd", "abc"},
   };
   for (const auto& pair : pairs) {
     for (char pad : {' ', '\0', '\xFF'}) {
@@ -194,9 +213,17 @@ TEST(JolStringTranslate, MapsEveryByteThroughTheTable) {
   std::string source = std::string("Ab\xE9\0\xFF", 5);
   std::string expected;
   for (char c : source) expected += static_cast<char>(255 - static_cast<std::uint8_t>(c));
-  EXPECT_EQ(guarded_output(5, [&](char* r) { _JolStringTranslate(r, source.data(), 5, table); return 0; }),
+  EXPECT_EQ(guarded_output(5,
+                           [&](char* r) {
+                             _JolStringTranslate(r, source.data(), 5, table);
+                             return 0;
+                           }),
             (FieldResult{0, expected}));
-  EXPECT_EQ(guarded_output(5, [&](char* r) { _Jol_String_Translate(r, source.data(), 5, table); return 0; }),
+  EXPECT_EQ(guarded_output(5,
+                           [&](char* r) {
+                             _Jol_String_Translate(r, source.data(), 5, table);
+                             return 0;
+                           }),
             (FieldResult{0, expected}));
   // In place, and nothing for a length of 0 or less.
   _JolStringTranslate(source.data(), source.data(), 5, table);
