@@ -19,5 +19,8 @@
 #include "qelvmdd/bit_intrinsics.h"
 #include "qelvmdd/jol_arithmetic.h"
 #include "qelvmdd/fx_entries.h"
+#include "qelvmdd/character.h"
+#include "qelvmdd/jol_memory_string.h"
+#include "qelvmdd/jol_field.h"
 
 #endif
