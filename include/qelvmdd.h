@@ -10,5 +10,7 @@
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/units.h"
+#include "qelvmdd/date_time.h"
+#include "qelvmdd/random.h"
 
 #endif
