@@ -10,6 +10,13 @@
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/units.h"
+#include "qelvmdd/allocation.h"
+#include "qelvmdd/fp_class.h"
+#include "qelvmdd/window_units.h"
+#include "qelvmdd/dim_reductions.h"
+#include "qelvmdd/bit_intrinsics.h"
+#include "qelvmdd/jol_arithmetic.h"
+#include "qelvmdd/fx_entries.h"
 #include "qelvmdd/date_time.h"
 #include "qelvmdd/random.h"
 

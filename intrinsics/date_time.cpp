@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "diagnostics/condition_code.h"
 #include "diagnostics/report.h"
 #include "host/clock.h"
-#include "intrinsics/date_time_conditions.h"
 #include "intrinsics/single_toward_zero.h"
 #include "qelvmdd/date_time.h"
 

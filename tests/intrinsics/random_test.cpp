@@ -1,55 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 #include "host/clock.h"
 #include "qelvmdd/random.h"
-#include "qelvmdd/runtime.h"
+#include "tests/intrinsics/random_reference.h"
 
 namespace zandor {
 namespace {
 
-// Reference generators: the documented recurrences in exact 64-bit integer
-// arithmetic, independent of the library's 32-bit forms.
-struct CombinedReference {
-  std::int64_t s1 = 2147483562, s2 = 2147483398;
-  std::int64_t next() {
-    s1 = 40014 * s1 % 2147483563;
-    s2 = 40692 * s2 % 2147483399;
-    std::int64_t z = s1 - s2;
-    return z < 1 ? z + 2147483562 : z;
-  }
-};
-
-struct MinimalStandardReference {
-  std::int64_t seed;
-  explicit MinimalStandardReference(std::int64_t start) : seed(((start % 2147483647) + 2147483647) % 2147483647) {
-    if (seed == 0) seed = 2147483646;  // a seed of 0 draws as -1
-  }
-  std::int64_t next() { return seed = 48271 * seed % 2147483647; }
-};
+using testing::CombinedReference;
+using testing::kScale1;
+using testing::MinimalStandardReference;
+using testing::restart_generator_1;
 
 std::int64_t randu_reference(std::int64_t seed) { return seed * 65539 % 2147483648LL; }
-
-constexpr double kScale1 = 4.65661305739176e-10;
 
 // `single` is `exact` rounded toward zero into a REAL(4).
 void expect_toward_zero(float single, double exact) {
   EXPECT_LE(static_cast<double>(single), exact);
   EXPECT_GT(static_cast<double>(std::nextafter(single, 2.0f)), exact);
   EXPECT_LT(single, 1.0f);
-}
-
-void set_mode(std::int32_t mode) { for_set_reentrancy(&mode); }
-
-void restart_generator_1() {
-  const std::int32_t zeros[2] = {0, 0};
-  for_random_seed_put(zeros);
 }
 
 TEST(RandomNumber, FirstValuesFromTheInitialSeeds) {
@@ -135,51 +108,6 @@ TEST(RandomNumber, NullSeedComesFromTheClock) {
   EXPECT_EQ(static_cast<std::uint32_t>(got[0]), s1);
   EXPECT_EQ(static_cast<std::uint32_t>(got[1]), s2);
   restart_generator_1();
-}
-
-// Draws `count` values of generator 1 on a new thread.
-std::vector<double> draws_on_new_thread(int count) {
-  std::vector<double> values;
-  std::thread([&] {
-    for (int i = 0; i < count; ++i) values.push_back(for_random_number());
-  }).join();
-  return values;
-}
-
-TEST(RandomThreadTest, ThreadedModeGivesEachThreadItsOwnSeeds) {
-  restart_generator_1();
-  double mine = for_random_number();
-  std::vector<double> first(500), second(500);
-  std::thread a([&] {
-    for (double& value : first) value = for_random_number();
-  });
-  std::thread b([&] {
-    for (double& value : second) value = for_random_number();
-  });
-  a.join();
-  b.join();
-  CombinedReference reference;
-  EXPECT_EQ(mine, static_cast<double>(reference.next()) * kScale1);
-  CombinedReference fresh;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    double expected = static_cast<double>(fresh.next()) * kScale1;
-    ASSERT_EQ(first[i], expected);
-    ASSERT_EQ(second[i], expected);
-  }
-  // This thread's pair went on where it was.
-  EXPECT_EQ(for_random_number(), static_cast<double>(reference.next()) * kScale1);
-}
-
-TEST(RandomThreadTest, BelowThreadedModeThreadsShareOnePair) {
-  set_mode(QELVMDD_REENTRANCY_NONE);
-  restart_generator_1();
-  std::vector<double> first = draws_on_new_thread(3);
-  std::vector<double> second = draws_on_new_thread(3);
-  CombinedReference reference;
-  for (double value : first) EXPECT_EQ(value, static_cast<double>(reference.next()) * kScale1);
-  for (double value : second) EXPECT_EQ(value, static_cast<double>(reference.next()) * kScale1);
-  restart_generator_1();
-  set_mode(QELVMDD_REENTRANCY_THREADED);
 }
 
 TEST(Ran, LinearCongruentialStepOnTheCallersSeed) {
@@ -350,25 +278,6 @@ TEST_F(CompatRandom, SeedMinusOneComesFromTheClock) {
   if (reduced < 0) reduced += 2147483647;
   EXPECT_EQ(__FFgetseed(), reduced);
   EXPECT_EQ(__FFirand(), MinimalStandardReference(reduced).next());
-}
-
-TEST(CompatRandomThreadTest, ConcurrentDrawsEachTakeOneValueOfTheSequence) {
-  __FFsetseed(1);
-  constexpr int kThreads = 4, kDraws = 20000;
-  std::vector<std::vector<std::int32_t>> drawn(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kDraws; ++i) drawn[t].push_back(__FFirand());
-    });
-  for (std::thread& thread : threads) thread.join();
-  std::vector<std::int64_t> all, expected;
-  for (const auto& values : drawn) all.insert(all.end(), values.begin(), values.end());
-  MinimalStandardReference reference(1);
-  for (int i = 0; i < kThreads * kDraws; ++i) expected.push_back(reference.next());
-  std::sort(all.begin(), all.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(all, expected);
 }
 
 }  // namespace
