@@ -22,5 +22,7 @@
 #include "qelvmdd/character.h"
 #include "qelvmdd/jol_memory_string.h"
 #include "qelvmdd/jol_field.h"
+#include "qelvmdd/date_time.h"
+#include "qelvmdd/random.h"
 
 #endif
