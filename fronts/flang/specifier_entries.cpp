@@ -63,8 +63,10 @@ namespace Fortran::runtime::io {
 
 using namespace zandor::flang_front;
 
+// IOSTAT= takes every condition back, end of file and end of record too;
+// ERR= only the errors.
 void IODEF(EnableHandlers)(Cookie cookie, bool has_iostat, bool has_err, bool has_end, bool has_eor, bool) {
-  statement_of(cookie).enable_handlers(has_iostat || has_err, has_end, has_eor);
+  statement_of(cookie).enable_handlers(has_iostat || has_err, has_iostat || has_end, has_iostat || has_eor);
 }
 
 bool IODEF(SetAsynchronous)(Cookie cookie, const char* text, std::size_t length) {
