@@ -1,7 +1,7 @@
 // The two streams of one call of a statement entry, built in place: item
-// descriptors (type code, passing class) and argument words, with room for
-// the statement's leading items, one data item of the highest rank and the
-// terminator.
+// descriptors (type code, passing class) and argument words.  A call holds
+// the statement's leading items, output values gathered from several
+// Output... calls, one more item of any rank and the terminator.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +57,17 @@ class ItemCall {
   const std::int8_t* desc() const { return desc_; }
   const qelvmdd_word* args() const { return args_; }
 
+  // Room for one more item of any kind and the terminator.
+  bool has_room_for_item() const {
+    return desc_used_ + 4 <= kDescBytes && args_used_ + kLargestItemWords <= kArgWords;
+  }
+
  private:
-  // Leading items (internal file, ADVANCE=, SIZE=), one array item and the
-  // terminator.
-  std::int8_t desc_[16];
-  qelvmdd_word args_[16 + 3 * kMaxRank];
+  static constexpr int kLargestItemWords = 3 + 3 * kMaxRank;
+  static constexpr int kDescBytes = 64;
+  static constexpr int kArgWords = 128;
+  std::int8_t desc_[kDescBytes];
+  qelvmdd_word args_[kArgWords];
   int desc_used_ = 0;
   int args_used_ = 0;
 };

@@ -166,8 +166,11 @@ bool IODEF(SetFile)(Cookie cookie, const char* text, std::size_t length) {
   return keyword(cookie, QELVMDD_OPEN_FILE, text, length);
 }
 
+// Flang asks for the number after the last specifier: the OPEN runs now, and
+// a failed one leaves the variable as it was.
 bool IODEF(GetNewUnit)(Cookie cookie, int& unit, int kind) {
   Statement& s = statement_of(cookie);
+  if (s.finish() != 0) return false;
   std::int64_t number = s.unit();
   switch (kind) {
     case 2: {

@@ -29,7 +29,7 @@ thread_local Statement* free_statements = nullptr;
 void Statement::reset(Kind kind, std::int32_t unit, const char* source_file, int source_line) {
   kind_ = kind;
   form_ = Form::kList;
-  input_ = internal_ = direct_ = started_ = over_ = size_wanted_ = new_unit_ = stream_access_ = false;
+  input_ = internal_ = direct_ = started_ = over_ = call_open_ = new_unit_ = stream_access_ = false;
   open_form_ = OpenForm::kDefault;
   unit_ = unit;
   flags_ = kStatementFlags;
@@ -97,7 +97,6 @@ bool Statement::set_advance(const char* text, std::size_t length) {
   // formatted READ always counts its characters.
   bool non_advancing = length == 2 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'o';
   if (non_advancing && input_ && form_ == Form::kFormatted) {
-    size_wanted_ = true;
     flags_ |= QELVMDD_FLAG_SIZE;
   }
   return true;
@@ -128,8 +127,12 @@ void Statement::add_leading_items(ItemCall& call) {
 }
 
 ItemCall& Statement::begin_call() {
-  call_ = ItemCall();
-  if (!started_) add_leading_items(call_);
+  if (call_open_ && !call_.has_room_for_item()) send();
+  if (!call_open_) {
+    call_ = ItemCall();
+    if (!started_) add_leading_items(call_);
+    call_open_ = true;
+  }
   return call_;
 }
 
@@ -204,6 +207,7 @@ std::int32_t Statement::start(const ItemCall& call) {
 }
 
 bool Statement::send() {
+  call_open_ = false;
   if (over_) return false;
   call_.terminate(type::kEndOfCall);
   std::int32_t result = started_ ? continuation_(&block_, call_.desc(), call_.args()) : start(call_);
@@ -225,6 +229,7 @@ std::int32_t Statement::finish() {
     return result_;
   }
   ItemCall& call = begin_call();
+  call_open_ = false;
   call.terminate(type::kEndOfList);
   result_ = started_ ? continuation_(&block_, call.desc(), call.args()) : start(call);
   started_ = true;

@@ -60,10 +60,13 @@ class Statement {
   // specifier stands for; formatted statements only.
   void add_leading_edit(const char* edit);
 
-  // One data item in `call` (begun with begin_call): true while the
-  // statement goes on without an error, end or end of record.
+  // The call that the next item joins: items are laid out in it, then
+  // either sent at once (send) or, for output values that the call copies,
+  // kept to go with the next item or the end (queue).  Both are true while
+  // the statement goes on without an error, end or end of record.
   ItemCall& begin_call();
   bool send();
+  bool queue() { return !over_; }
   // Ends the statement once; later calls return the same result.
   std::int32_t finish();
 
@@ -107,7 +110,7 @@ class Statement {
   bool direct_ = false;
   bool started_ = false;
   bool over_ = false;
-  bool size_wanted_ = false;
+  bool call_open_ = false;  // call_ holds items not yet sent
   bool new_unit_ = false;
   bool stream_access_ = false;
   OpenForm open_form_ = OpenForm::kDefault;

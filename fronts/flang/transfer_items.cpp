@@ -20,11 +20,12 @@ bool counted(Statement& s, std::size_t bytes) {
   return true;
 }
 
+// A value is copied into the call: it goes with the next item or the end.
 bool send_value(Cookie cookie, std::int8_t code, const void* value, std::size_t size) {
   Statement& s = statement_of(cookie);
   if (counted(s, size)) return true;
   s.begin_call().value(code, value, size);
-  return s.send();
+  return s.queue();
 }
 
 bool send_address(Cookie cookie, std::int8_t code, void* variable, std::size_t size) {
