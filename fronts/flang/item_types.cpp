@@ -84,6 +84,25 @@ ItemType item_type_of(const CFI_cdesc_t& d) {
   }
 }
 
+ItemType item_type_of_kind(int category, int kind) {
+  switch (category) {
+    case 0: return integer_of(static_cast<std::size_t>(kind));
+    case 1:
+      if (kind == 4) return {type::kReal4, false, nullptr};
+      if (kind == 8) return {type::kReal8, false, nullptr};
+      return {0, false, "a REAL item of kind 2, 3, 10 or 16"};
+    case 2:
+      if (kind == 4) return {type::kComplex4, false, nullptr};
+      if (kind == 8) return {type::kComplex8, false, nullptr};
+      return {0, false, "a COMPLEX item of kind 2, 3, 10 or 16"};
+    case 3:
+      if (kind == 1) return {type::kCharacter, false, nullptr};
+      return {0, false, "a CHARACTER item of kind 2 or 4"};
+    case 4: return logical_of(static_cast<std::size_t>(kind));
+    default: return {0, false, "an item of this type"};
+  }
+}
+
 void normalise_logical(void* value, std::size_t size) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, value, size);

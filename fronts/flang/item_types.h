@@ -15,6 +15,9 @@ struct ItemType {
 };
 
 ItemType item_type_of(const CFI_cdesc_t& descriptor);
+// The same for a type category of Flang's type descriptions (0 INTEGER,
+// 1 REAL, 2 COMPLEX, 3 CHARACTER, 4 LOGICAL) and a kind.
+ItemType item_type_of_kind(int category, int kind);
 
 // LOGICAL values read by the library (-1 or 0) as Flang keeps them (1 or 0).
 void normalise_logical(void* value, std::size_t size);

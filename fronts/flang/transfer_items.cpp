@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include "fronts/flang/derived_items.h"
+#include "fronts/flang/derived_type_info.h"
 #include "fronts/flang/descriptor_walk.h"
 #include "fronts/flang/item_types.h"
 #include "fronts/flang/statement.h"
@@ -71,6 +73,10 @@ bool send_element(Statement& s, std::int8_t code, char* element, std::size_t siz
 bool send_descriptor(Cookie cookie, const Descriptor& descriptor, bool input) {
   Statement& s = statement_of(cookie);
   const CFI_cdesc_t& d = layout(descriptor);
+  if (d.type == CFI_type_struct) {
+    if (s.kind() == Kind::kIoLength) return counted(s, static_cast<std::size_t>(element_count(d)) * d.elem_len);
+    return send_derived(s, d, input);
+  }
   ItemType item = item_type_of(d);
   if (item.code == 0) report_unsupported(s, item.unsupported);
   if (d.elem_len > INT32_MAX) report_unsupported(s, "a CHARACTER item longer than 2147483647 characters");
@@ -172,14 +178,22 @@ bool IODEF(InputLogical)(Cookie cookie, bool& truth) {
   return ok;
 }
 
-// Items of a derived type with defined I/O procedures, and namelist groups:
-// the library has no entry for the first; namelist transfer is not yet
-// connected to this front.
-bool IODEF(OutputDerivedType)(Cookie cookie, const Descriptor&, const NonTbpDefinedIoTable*) {
-  report_unsupported(statement_of(cookie), "a derived-type item with defined I/O");
+// Derived-type items.  Defined I/O procedures (named by the table or bound
+// to the type) are not called: the library has no child statements.
+namespace {
+bool derived_item(Cookie cookie, const Descriptor& descriptor, const NonTbpDefinedIoTable* table, bool input) {
+  auto* procedures = reinterpret_cast<const zandor::flang_front::type_info::NonTbpDefinedIoTable*>(table);
+  if (procedures != nullptr && procedures->items != 0)
+    report_unsupported(statement_of(cookie), "a derived-type item with defined I/O");
+  return send_descriptor(cookie, descriptor, input);
 }
-bool IODEF(InputDerivedType)(Cookie cookie, const Descriptor&, const NonTbpDefinedIoTable*) {
-  report_unsupported(statement_of(cookie), "a derived-type item with defined I/O");
+}  // namespace
+
+bool IODEF(OutputDerivedType)(Cookie cookie, const Descriptor& descriptor, const NonTbpDefinedIoTable* table) {
+  return derived_item(cookie, descriptor, table, false);
+}
+bool IODEF(InputDerivedType)(Cookie cookie, const Descriptor& descriptor, const NonTbpDefinedIoTable* table) {
+  return derived_item(cookie, descriptor, table, true);
 }
 bool IODEF(OutputNamelist)(Cookie cookie, const NamelistGroup&) {
   report_unsupported(statement_of(cookie), "NAMELIST output");
