@@ -10,5 +10,8 @@
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
 #include "qelvmdd/units.h"
+#include "qelvmdd/allocation.h"
+#include "qelvmdd/fp_class.h"
+#include "qelvmdd/window_units.h"
 
 #endif
