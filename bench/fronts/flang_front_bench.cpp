@@ -25,8 +25,8 @@ volatile double x = 3.25;
 
 void FormattedThroughFront(benchmark::State& state) {
   for (auto _ : state) {
-    Cookie c = IONAME(BeginInternalFormattedOutput)(line, sizeof line, kFormat, sizeof kFormat - 1, nullptr, nullptr,
-                                                   0, __FILE__, __LINE__);
+    Cookie c = IONAME(BeginInternalFormattedOutput)(line, sizeof line, kFormat, sizeof kFormat - 1, nullptr, nullptr, 0,
+                                                    __FILE__, __LINE__);
     IONAME(OutputInteger32)(c, n);
     IONAME(OutputReal64)(c, x);
     benchmark::DoNotOptimize(IONAME(EndIoStatement)(c));
@@ -36,13 +36,14 @@ void FormattedThroughFront(benchmark::State& state) {
 // The streams a compiler lays out for the same statement: the internal
 // file, two items by value, the end of the list.
 int32_t direct_write(const void* format, uint32_t flags, bool formatted) {
-  const std::int8_t desc[] = {type::kCharacter, pass::kCharacter, type::kInteger4, pass::kValue,
+  const std::int8_t desc[] = {type::kCharacter, pass::kCharacter, type::kInteger4,  pass::kValue,
                               type::kReal8,     pass::kValue,     type::kEndOfList, 0};
   double value = x;
   qelvmdd_word args[4] = {sizeof line, reinterpret_cast<qelvmdd_word>(line), static_cast<qelvmdd_word>(n), 0};
   std::memcpy(&args[3], &value, sizeof value);
   qelvmdd_io_block block{};
-  return formatted ? for_write_int_fmt(&block, flags, desc, args, format) : for_write_int_lis(&block, flags, desc, args);
+  return formatted ? for_write_int_fmt(&block, flags, desc, args, format)
+                   : for_write_int_lis(&block, flags, desc, args);
 }
 
 void FormattedDirect(benchmark::State& state) {

@@ -36,6 +36,11 @@ void attach_format(Statement& s, const char* format, std::size_t length, const D
   s.set_format(format, length);
 }
 
+Cookie formatted(Cookie cookie, const char* format, std::size_t length, const Descriptor* descriptor) {
+  attach_format(statement_of(cookie), format, length, descriptor);
+  return cookie;
+}
+
 Cookie begin_internal(Form form, bool input, char* internal, std::size_t length, const char* file, int line) {
   Statement* s = acquire_statement(Kind::kTransfer, 0, file, line);
   s->set_transfer(form, input);
@@ -76,45 +81,35 @@ Cookie IODEF(BeginInternalArrayListInput)(const Descriptor& array, void**, std::
   return begin_internal_array(Form::kList, true, array, file, line);
 }
 Cookie IODEF(BeginInternalArrayFormattedOutput)(const Descriptor& array, const char* format, std::size_t length,
-                                                 const Descriptor* format_descriptor, void**, std::size_t,
-                                                 const char* file, int line) {
-  Cookie cookie = begin_internal_array(Form::kFormatted, false, array, file, line);
-  Statement& s = statement_of(cookie);
-  attach_format(s, format, length, format_descriptor);
-  return cookie;
-}
-Cookie IODEF(BeginInternalArrayFormattedInput)(const Descriptor& array, const char* format, std::size_t length,
                                                 const Descriptor* format_descriptor, void**, std::size_t,
                                                 const char* file, int line) {
-  Cookie cookie = begin_internal_array(Form::kFormatted, true, array, file, line);
-  Statement& s = statement_of(cookie);
-  attach_format(s, format, length, format_descriptor);
-  return cookie;
+  return formatted(begin_internal_array(Form::kFormatted, false, array, file, line), format, length, format_descriptor);
+}
+Cookie IODEF(BeginInternalArrayFormattedInput)(const Descriptor& array, const char* format, std::size_t length,
+                                               const Descriptor* format_descriptor, void**, std::size_t,
+                                               const char* file, int line) {
+  return formatted(begin_internal_array(Form::kFormatted, true, array, file, line), format, length, format_descriptor);
 }
 
 Cookie IODEF(BeginInternalListOutput)(char* internal, std::size_t length, void**, std::size_t, const char* file,
                                       int line) {
   return begin_internal(Form::kList, false, internal, length, file, line);
 }
-Cookie IODEF(BeginInternalListInput)(const char* internal, std::size_t length, void**, std::size_t,
-                                     const char* file, int line) {
+Cookie IODEF(BeginInternalListInput)(const char* internal, std::size_t length, void**, std::size_t, const char* file,
+                                     int line) {
   return begin_internal(Form::kList, true, const_cast<char*>(internal), length, file, line);
 }
 Cookie IODEF(BeginInternalFormattedOutput)(char* internal, std::size_t length, const char* format,
                                            std::size_t format_length, const Descriptor* format_descriptor, void**,
                                            std::size_t, const char* file, int line) {
-  Cookie cookie = begin_internal(Form::kFormatted, false, internal, length, file, line);
-  Statement& s = statement_of(cookie);
-  attach_format(s, format, format_length, format_descriptor);
-  return cookie;
+  return formatted(begin_internal(Form::kFormatted, false, internal, length, file, line), format, format_length,
+                   format_descriptor);
 }
 Cookie IODEF(BeginInternalFormattedInput)(const char* internal, std::size_t length, const char* format,
                                           std::size_t format_length, const Descriptor* format_descriptor, void**,
                                           std::size_t, const char* file, int line) {
-  Cookie cookie = begin_internal(Form::kFormatted, true, const_cast<char*>(internal), length, file, line);
-  Statement& s = statement_of(cookie);
-  attach_format(s, format, format_length, format_descriptor);
-  return cookie;
+  return formatted(begin_internal(Form::kFormatted, true, const_cast<char*>(internal), length, file, line), format,
+                   format_length, format_descriptor);
 }
 
 Cookie IODEF(BeginExternalListOutput)(ExternalUnit unit, const char* file, int line) {
@@ -125,17 +120,11 @@ Cookie IODEF(BeginExternalListInput)(ExternalUnit unit, const char* file, int li
 }
 Cookie IODEF(BeginExternalFormattedOutput)(const char* format, std::size_t length, const Descriptor* format_descriptor,
                                            ExternalUnit unit, const char* file, int line) {
-  Cookie cookie = begin_transfer(Form::kFormatted, false, unit, file, line);
-  Statement& s = statement_of(cookie);
-  attach_format(s, format, length, format_descriptor);
-  return cookie;
+  return formatted(begin_transfer(Form::kFormatted, false, unit, file, line), format, length, format_descriptor);
 }
 Cookie IODEF(BeginExternalFormattedInput)(const char* format, std::size_t length, const Descriptor* format_descriptor,
                                           ExternalUnit unit, const char* file, int line) {
-  Cookie cookie = begin_transfer(Form::kFormatted, true, unit, file, line);
-  Statement& s = statement_of(cookie);
-  attach_format(s, format, length, format_descriptor);
-  return cookie;
+  return formatted(begin_transfer(Form::kFormatted, true, unit, file, line), format, length, format_descriptor);
 }
 Cookie IODEF(BeginUnformattedOutput)(ExternalUnit unit, const char* file, int line) {
   return begin_transfer(Form::kUnformatted, false, unit, file, line);
@@ -150,8 +139,12 @@ Cookie IODEF(BeginWait)(ExternalUnit unit, AsynchronousId, const char* file, int
 Cookie IODEF(BeginWaitAll)(ExternalUnit unit, const char* file, int line) {
   return begin(Kind::kWait, unit, file, line);
 }
-Cookie IODEF(BeginClose)(ExternalUnit unit, const char* file, int line) { return begin(Kind::kClose, unit, file, line); }
-Cookie IODEF(BeginFlush)(ExternalUnit unit, const char* file, int line) { return begin(Kind::kFlush, unit, file, line); }
+Cookie IODEF(BeginClose)(ExternalUnit unit, const char* file, int line) {
+  return begin(Kind::kClose, unit, file, line);
+}
+Cookie IODEF(BeginFlush)(ExternalUnit unit, const char* file, int line) {
+  return begin(Kind::kFlush, unit, file, line);
+}
 Cookie IODEF(BeginBackspace)(ExternalUnit unit, const char* file, int line) {
   return begin(Kind::kBackspace, unit, file, line);
 }

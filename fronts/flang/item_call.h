@@ -58,9 +58,7 @@ class ItemCall {
   const qelvmdd_word* args() const { return args_; }
 
   // Room for one more item of any kind and the terminator.
-  bool has_room_for_item() const {
-    return desc_used_ + 4 <= kDescBytes && args_used_ + kLargestItemWords <= kArgWords;
-  }
+  bool has_room_for_item() const { return desc_used_ + 4 <= kDescBytes && args_used_ + kLargestItemWords <= kArgWords; }
 
  private:
   static constexpr int kLargestItemWords = 3 + 3 * kMaxRank;

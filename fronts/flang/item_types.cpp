@@ -10,21 +10,31 @@ namespace {
 
 ItemType integer_of(std::size_t size) {
   switch (size) {
-    case 1: return {type::kInteger1, false, nullptr};
-    case 2: return {type::kInteger2, false, nullptr};
-    case 4: return {type::kInteger4, false, nullptr};
-    case 8: return {type::kInteger8, false, nullptr};
-    default: return {0, false, "an INTEGER(16) item"};
+    case 1:
+      return {type::kInteger1, false, nullptr};
+    case 2:
+      return {type::kInteger2, false, nullptr};
+    case 4:
+      return {type::kInteger4, false, nullptr};
+    case 8:
+      return {type::kInteger8, false, nullptr};
+    default:
+      return {0, false, "an INTEGER(16) item"};
   }
 }
 
 ItemType logical_of(std::size_t size) {
   switch (size) {
-    case 1: return {type::kLogical1, true, nullptr};
-    case 2: return {type::kLogical2, true, nullptr};
-    case 4: return {type::kLogical4, true, nullptr};
-    case 8: return {type::kLogical8, true, nullptr};
-    default: return {0, false, "a LOGICAL item of this kind"};
+    case 1:
+      return {type::kLogical1, true, nullptr};
+    case 2:
+      return {type::kLogical2, true, nullptr};
+    case 4:
+      return {type::kLogical4, true, nullptr};
+    case 8:
+      return {type::kLogical8, true, nullptr};
+    default:
+      return {0, false, "a LOGICAL item of this kind"};
   }
 }
 
@@ -62,31 +72,45 @@ ItemType item_type_of(const CFI_cdesc_t& d) {
     case CFI_type_int_least32_t:
     case CFI_type_int_least64_t:
       return logical_of(d.elem_len);
-    case CFI_type_float: return {type::kReal4, false, nullptr};
-    case CFI_type_double: return {type::kReal8, false, nullptr};
-    case CFI_type_float_Complex: return {type::kComplex4, false, nullptr};
-    case CFI_type_double_Complex: return {type::kComplex8, false, nullptr};
+    case CFI_type_float:
+      return {type::kReal4, false, nullptr};
+    case CFI_type_double:
+      return {type::kReal8, false, nullptr};
+    case CFI_type_float_Complex:
+      return {type::kComplex4, false, nullptr};
+    case CFI_type_double_Complex:
+      return {type::kComplex8, false, nullptr};
     case CFI_type_half_float:
-    case CFI_type_half_float_Complex: return {0, false, "a REAL(2) or COMPLEX(2) item"};
+    case CFI_type_half_float_Complex:
+      return {0, false, "a REAL(2) or COMPLEX(2) item"};
     case CFI_type_bfloat:
-    case CFI_type_bfloat_Complex: return {0, false, "a REAL(3) or COMPLEX(3) item"};
+    case CFI_type_bfloat_Complex:
+      return {0, false, "a REAL(3) or COMPLEX(3) item"};
     case CFI_type_extended_double:
-    case CFI_type_extended_double_Complex: return {0, false, "a REAL(10) or COMPLEX(10) item"};
+    case CFI_type_extended_double_Complex:
+      return {0, false, "a REAL(10) or COMPLEX(10) item"};
     case CFI_type_long_double:
     case CFI_type_long_double_Complex:
     case CFI_type_float128:
-    case CFI_type_float128_Complex: return {0, false, "a REAL(16) or COMPLEX(16) item"};
-    case CFI_type_char: return {type::kCharacter, false, nullptr};
-    case CFI_type_char16_t: return {0, false, "a CHARACTER(KIND=2) item"};
-    case CFI_type_char32_t: return {0, false, "a CHARACTER(KIND=4) item"};
-    case CFI_type_struct: return {0, false, "a derived-type item"};
-    default: return {0, false, "an item of this type"};
+    case CFI_type_float128_Complex:
+      return {0, false, "a REAL(16) or COMPLEX(16) item"};
+    case CFI_type_char:
+      return {type::kCharacter, false, nullptr};
+    case CFI_type_char16_t:
+      return {0, false, "a CHARACTER(KIND=2) item"};
+    case CFI_type_char32_t:
+      return {0, false, "a CHARACTER(KIND=4) item"};
+    case CFI_type_struct:
+      return {0, false, "a derived-type item"};
+    default:
+      return {0, false, "an item of this type"};
   }
 }
 
 ItemType item_type_of_kind(int category, int kind) {
   switch (category) {
-    case 0: return integer_of(static_cast<std::size_t>(kind));
+    case 0:
+      return integer_of(static_cast<std::size_t>(kind));
     case 1:
       if (kind == 4) return {type::kReal4, false, nullptr};
       if (kind == 8) return {type::kReal8, false, nullptr};
@@ -98,8 +122,10 @@ ItemType item_type_of_kind(int category, int kind) {
     case 3:
       if (kind == 1) return {type::kCharacter, false, nullptr};
       return {0, false, "a CHARACTER item of kind 2 or 4"};
-    case 4: return logical_of(static_cast<std::size_t>(kind));
-    default: return {0, false, "an item of this type"};
+    case 4:
+      return logical_of(static_cast<std::size_t>(kind));
+    default:
+      return {0, false, "an item of this type"};
   }
 }
 

@@ -9,8 +9,8 @@
 namespace zandor::flang_front {
 
 struct ItemType {
-  std::int8_t code;       // 0 when unsupported
-  bool logical;           // Flang's true is 1, the library's -1: input is normalised
+  std::int8_t code;         // 0 when unsupported
+  bool logical;             // Flang's true is 1, the library's -1: input is normalised
   const char* unsupported;  // what the report names when code is 0
 };
 

@@ -14,9 +14,7 @@ constexpr std::size_t kBitsPerWord = 64;
 
 std::atomic<std::uint64_t> taken[kUnits / kBitsPerWord];
 
-bool in_range(std::int32_t unit) {
-  return unit >= kFirstUnit && static_cast<std::size_t>(unit - kFirstUnit) < kUnits;
-}
+bool in_range(std::int32_t unit) { return unit >= kFirstUnit && static_cast<std::size_t>(unit - kFirstUnit) < kUnits; }
 
 }  // namespace
 

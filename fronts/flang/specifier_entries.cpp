@@ -121,8 +121,10 @@ bool IODEF(SetSign)(Cookie cookie, const char* text, std::size_t length) {
 
 bool IODEF(SetAccess)(Cookie cookie, const char* text, std::size_t length) {
   Statement& s = statement_of(cookie);
-  if (is_word(text, length, "STREAM")) s.set_stream_access();
-  else s.add_text_keyword(QELVMDD_OPEN_ACCESS, text, length);
+  if (is_word(text, length, "STREAM"))
+    s.set_stream_access();
+  else
+    s.add_text_keyword(QELVMDD_OPEN_ACCESS, text, length);
   return true;
 }
 bool IODEF(SetAction)(Cookie cookie, const char* text, std::size_t length) {
@@ -142,9 +144,12 @@ bool IODEF(SetEncoding)(Cookie cookie, const char* text, std::size_t length) {
 }
 bool IODEF(SetForm)(Cookie cookie, const char* text, std::size_t length) {
   Statement& s = statement_of(cookie);
-  if (is_word(text, length, "FORMATTED")) s.set_open_form(OpenForm::kFormatted);
-  else if (is_word(text, length, "UNFORMATTED")) s.set_open_form(OpenForm::kUnformatted);
-  else s.add_text_keyword(QELVMDD_OPEN_FORM, text, length);  // the library judges the rest
+  if (is_word(text, length, "FORMATTED"))
+    s.set_open_form(OpenForm::kFormatted);
+  else if (is_word(text, length, "UNFORMATTED"))
+    s.set_open_form(OpenForm::kUnformatted);
+  else
+    s.add_text_keyword(QELVMDD_OPEN_FORM, text, length);  // the library judges the rest
   return true;
 }
 bool IODEF(SetPosition)(Cookie cookie, const char* text, std::size_t length) {
@@ -178,15 +183,18 @@ bool IODEF(GetNewUnit)(Cookie cookie, int& unit, int kind) {
       std::memcpy(&unit, &narrow, sizeof narrow);
       return true;
     }
-    case 4: unit = static_cast<int>(number); return true;
-    case 8: std::memcpy(&unit, &number, sizeof number); return true;
-    default: refuse(s, "a NEWUNIT= variable of INTEGER(1)");
+    case 4:
+      unit = static_cast<int>(number);
+      return true;
+    case 8:
+      std::memcpy(&unit, &number, sizeof number);
+      return true;
+    default:
+      refuse(s, "a NEWUNIT= variable of INTEGER(1)");
   }
 }
 
-std::size_t IODEF(GetSize)(Cookie cookie) {
-  return static_cast<std::size_t>(statement_of(cookie).characters_read());
-}
+std::size_t IODEF(GetSize)(Cookie cookie) { return static_cast<std::size_t>(statement_of(cookie).characters_read()); }
 
 std::size_t IODEF(GetIoLength)(Cookie cookie) { return static_cast<std::size_t>(statement_of(cookie).io_length()); }
 

@@ -117,7 +117,8 @@ void Statement::add_leading_edit(const char* edit) {
 
 void Statement::add_leading_items(ItemCall& call) {
   if (internal_) {
-    if (internal_records_ == 1) call.characters(internal_data_, internal_record_length_);
+    if (internal_records_ == 1)
+      call.characters(internal_data_, internal_record_length_);
     else
       call.contiguous(type::kCharacter, internal_data_, internal_record_length_ * internal_records_,
                       internal_record_length_);
@@ -295,8 +296,10 @@ std::int32_t Statement::run_unit_statement() {
       ItemCall call;
       for (int i = 0; i < keyword_count_; ++i) {
         const Keyword& k = keywords_[i];
-        if (k.is_text) call.characters(texts_.data() + k.offset, k.length);
-        else call.value(type::kInteger4, &k.number, sizeof k.number);
+        if (k.is_text)
+          call.characters(texts_.data() + k.offset, k.length);
+        else
+          call.value(type::kInteger4, &k.number, sizeof k.number);
         call.descriptor(k.code, 0);
       }
       call.terminate(type::kEndOfList);
@@ -306,13 +309,18 @@ std::int32_t Statement::run_unit_statement() {
         return result;
       }
       std::int32_t result = for_open(b, unit_, flags, call.desc(), call.args());
-      if (result != 0 && new_unit_) release_unit_number(unit_);
-      else if (result == 0) note_unit_open(unit_);
+      if (result != 0 && new_unit_)
+        release_unit_number(unit_);
+      else if (result == 0)
+        note_unit_open(unit_);
       return result;
     }
-    case Kind::kRewind: return for_rewind(b, unit_, flags);
-    case Kind::kBackspace: return for_backspace(b, unit_, flags);
-    case Kind::kEndfile: return for_endfile(b, unit_, flags);
+    case Kind::kRewind:
+      return for_rewind(b, unit_, flags);
+    case Kind::kBackspace:
+      return for_backspace(b, unit_, flags);
+    case Kind::kEndfile:
+      return for_endfile(b, unit_, flags);
     // Every record reaches the file when it is written, and every transfer
     // is synchronous: FLUSH and WAIT have nothing left to do.
     case Kind::kFlush:
@@ -328,8 +336,10 @@ std::int32_t Statement::run_unit_statement() {
 
 Statement* acquire_statement(Kind kind, std::int32_t unit, const char* source_file, int source_line) {
   Statement* statement = free_statements;
-  if (statement != nullptr) free_statements = statement->next_free;
-  else statement = new Statement;
+  if (statement != nullptr)
+    free_statements = statement->next_free;
+  else
+    statement = new Statement;
   statement->reset(kind, unit, source_file, source_line);
   return statement;
 }

@@ -18,7 +18,16 @@
 namespace zandor::flang_front {
 
 enum class Kind : std::uint8_t {
-  kTransfer, kOpen, kClose, kRewind, kBackspace, kEndfile, kFlush, kWait, kInquire, kIoLength,
+  kTransfer,
+  kOpen,
+  kClose,
+  kRewind,
+  kBackspace,
+  kEndfile,
+  kFlush,
+  kWait,
+  kInquire,
+  kIoLength,
 };
 
 enum class Form : std::uint8_t { kList, kFormatted, kUnformatted };

@@ -62,7 +62,10 @@ void RTNAME(ProgramEndStatement)() {
   std::exit(status);
 }
 
-void RTNAME(Exit)(int status) { for_exit(&status); std::exit(status); }
+void RTNAME(Exit)(int status) {
+  for_exit(&status);
+  std::exit(status);
+}
 
 // ABORT: the records written so far still reach their files.
 void RTNAME(Abort)() {

@@ -64,9 +64,12 @@ bool fits_array_item(const CFI_cdesc_t& d) {
 
 bool send_element(Statement& s, std::int8_t code, char* element, std::size_t size, bool input) {
   ItemCall& call = s.begin_call();
-  if (code == type::kCharacter) call.characters(element, static_cast<std::int32_t>(size));
-  else if (input) call.address(code, element);
-  else call.value(code, element, size);
+  if (code == type::kCharacter)
+    call.characters(element, static_cast<std::int32_t>(size));
+  else if (input)
+    call.address(code, element);
+  else
+    call.value(code, element, size);
   return s.send();
 }
 
@@ -128,12 +131,13 @@ bool IODEF(OutputInteger16)(Cookie cookie, std::int16_t n) { return send_value(c
 bool IODEF(OutputInteger32)(Cookie cookie, std::int32_t n) { return send_value(cookie, type::kInteger4, &n, sizeof n); }
 bool IODEF(OutputInteger64)(Cookie cookie, std::int64_t n) { return send_value(cookie, type::kInteger8, &n, sizeof n); }
 bool IODEF(OutputInteger128)(Cookie cookie, common::int128_t n) {
-  if (n < INT64_MIN || n > INT64_MAX) report_unsupported(statement_of(cookie), "an INTEGER(16) value beyond INTEGER(8)");
+  if (n < INT64_MIN || n > INT64_MAX)
+    report_unsupported(statement_of(cookie), "an INTEGER(16) value beyond INTEGER(8)");
   return IONAME(OutputInteger64)(cookie, static_cast<std::int64_t>(n));
 }
 bool IODEF(InputInteger)(Cookie cookie, std::int64_t& n, int kind) {
-  static constexpr std::int8_t kCodes[] = {0, type::kInteger1, type::kInteger2, 0, type::kInteger4,
-                                           0, 0,               0,               type::kInteger8};
+  static constexpr std::int8_t kCodes[] = {0, type::kInteger1, type::kInteger2, 0, type::kInteger4, 0, 0,
+                                           0, type::kInteger8};
   if (kind < 1 || kind > 8 || kCodes[kind] == 0) report_unsupported(statement_of(cookie), "an INTEGER(16) item");
   return send_address(cookie, kCodes[kind], &n, static_cast<std::size_t>(kind));
 }
@@ -147,12 +151,16 @@ bool IODEF(OutputComplex32)(Cookie cookie, float re, float im) {
   float z[2] = {re, im};
   return send_value(cookie, type::kComplex4, z, sizeof z);
 }
-bool IODEF(InputComplex32)(Cookie cookie, float z[2]) { return send_address(cookie, type::kComplex4, z, 2 * sizeof *z); }
+bool IODEF(InputComplex32)(Cookie cookie, float z[2]) {
+  return send_address(cookie, type::kComplex4, z, 2 * sizeof *z);
+}
 bool IODEF(OutputComplex64)(Cookie cookie, double re, double im) {
   double z[2] = {re, im};
   return send_value(cookie, type::kComplex8, z, sizeof z);
 }
-bool IODEF(InputComplex64)(Cookie cookie, double z[2]) { return send_address(cookie, type::kComplex8, z, 2 * sizeof *z); }
+bool IODEF(InputComplex64)(Cookie cookie, double z[2]) {
+  return send_address(cookie, type::kComplex8, z, 2 * sizeof *z);
+}
 
 bool IODEF(OutputCharacter)(Cookie cookie, const char* text, std::size_t length, int kind) {
   return send_characters(cookie, text, length, kind);
