@@ -16,9 +16,8 @@ namespace zandor::flang_front::type_info {
 // The addendum of a descriptor of derived type: the type's description and
 // one length-parameter word.
 constexpr std::size_t kAddendumBytes = 16;
-constexpr std::size_t kHeaderBytes = 24;  // the descriptor up to its dimensions
 constexpr std::size_t descriptor_bytes(int rank, bool addendum) {
-  return kHeaderBytes + static_cast<std::size_t>(rank) * sizeof(CFI_dim_t) + (addendum ? kAddendumBytes : 0);
+  return kDescriptorHeaderBytes + static_cast<std::size_t>(rank) * sizeof(CFI_dim_t) + (addendum ? kAddendumBytes : 0);
 }
 
 // DerivedType: binding(:), name, sizeInBytes, uninstantiated, kindParameter(:),

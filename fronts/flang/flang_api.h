@@ -16,6 +16,9 @@ using Fortran::runtime::Descriptor;
 using Fortran::runtime::io::Cookie;
 using Fortran::runtime::io::Iostat;
 
+// Bytes of a descriptor before its dimensions.
+constexpr std::size_t kDescriptorHeaderBytes = 24;
+
 // A Flang descriptor read through the standard layout it shares.
 inline const CFI_cdesc_t& layout(const Descriptor& descriptor) {
   return *reinterpret_cast<const CFI_cdesc_t*>(&descriptor);

@@ -68,12 +68,14 @@ void Statement::set_internal_copy(const Descriptor& array) {
   texts_.clear();
   for_each_element(d, [&](char* record) { texts_.append(record, element); });
   set_internal(texts_.data(), static_cast<std::int32_t>(element), static_cast<std::int32_t>(element_count(d)));
-  internal_section_ = &array;
+  // The caller's descriptor need not outlive Begin: the section is kept.
+  std::memcpy(section_, &d, kDescriptorHeaderBytes + static_cast<std::size_t>(d.rank) * sizeof(CFI_dim_t));
+  internal_section_ = reinterpret_cast<const CFI_cdesc_t*>(section_);
 }
 
 void Statement::copy_back_internal() {
   if (internal_section_ == nullptr || input_) return;
-  const CFI_cdesc_t& d = layout(*internal_section_);
+  const CFI_cdesc_t& d = *internal_section_;
   const char* from = texts_.data();
   for_each_element(d, [&](char* record) {
     std::memcpy(record, from, d.elem_len);

@@ -151,7 +151,8 @@ class Statement {
   char* internal_data_ = nullptr;
   std::int32_t internal_record_length_ = 0;
   std::int32_t internal_records_ = 0;
-  const Descriptor* internal_section_ = nullptr;
+  const CFI_cdesc_t* internal_section_ = nullptr;
+  alignas(CFI_cdesc_t) char section_[kDescriptorHeaderBytes + CFI_MAX_RANK * sizeof(CFI_dim_t)];
 
   static constexpr int kMaxKeywords = 32;
   Keyword keywords_[kMaxKeywords];

@@ -11,6 +11,7 @@ program transfers
   logical :: l, flags(3)
   character(len=12) :: line, records(3)
   character(len=5) :: word
+  character(len=4) :: grid(2,3)
 
   i1 = -7; i2 = 300; i8 = 123456789012_8; x = 1.5; d = -2.25d0; z = (1.0, -2.0); l = .true.
   print *, i1, i2, i8
@@ -29,6 +30,12 @@ program transfers
   print '(3(A,"|"))', records
   line = '  12  34'; read (line, *) i, n
   print *, i + n
+  ! a non-contiguous section of a CHARACTER array as internal file
+  grid = '....'
+  write (grid(1,:), '(A)') 'ab', 'cd', 'ef'
+  print '(6(A,1X))', grid
+  read (grid(1,2:3), '(A2)') word, line
+  print *, word, line
   ! logical input, normalised to Flang's own true
   line = 'T F .true.'; read (line, *) flags
   print *, flags, count(flags), flags(1) .eqv. .true.
