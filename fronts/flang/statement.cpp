@@ -226,12 +226,14 @@ bool Statement::send() {
 
 std::int32_t Statement::finish() {
   if (over_) return result_;
-  over_ = true;
   if (kind_ != Kind::kTransfer) {
+    over_ = true;
     result_ = run_unit_statement();
     return result_;
   }
-  ItemCall& call = begin_call();
+  ItemCall& call = begin_call();  // may send the values gathered so far
+  if (over_) return result_;
+  over_ = true;
   call_open_ = false;
   call.terminate(type::kEndOfList);
   result_ = started_ ? continuation_(&block_, call.desc(), call.args()) : start(call);

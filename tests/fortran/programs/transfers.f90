@@ -12,6 +12,8 @@ program transfers
   character(len=12) :: line, records(3)
   character(len=5) :: word
   character(len=4) :: grid(2,3)
+  character(len=300) :: big
+  integer :: many(100)
 
   i1 = -7; i2 = 300; i8 = 123456789012_8; x = 1.5; d = -2.25d0; z = (1.0, -2.0); l = .true.
   print *, i1, i2, i8
@@ -36,6 +38,12 @@ program transfers
   print '(6(A,1X))', grid
   read (grid(1,2:3), '(A2)') word, line
   print *, word, line
+  ! statements of many values, across the calls that carry them
+  do n = 28, 33
+    write (big, '(100I3)') (i, i = 1, n)
+    read (big, '(100I3)') (many(i), i = 1, n)
+    print *, n, sum(many(1:n))
+  end do
   ! logical input, normalised to Flang's own true
   line = 'T F .true.'; read (line, *) flags
   print *, flags, count(flags), flags(1) .eqv. .true.
