@@ -1,6 +1,9 @@
 // ConditionCode: the 32-bit status that names every failure of the library.
 // Bits 31-30 hold the severity class, the bits below the message number,
 // which is also the IOSTAT value that programs see.
+//
+// This header and its table depend on nothing: every layer, the base
+// services of runtime/ included, names its failures with them.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +34,14 @@ constexpr Severity class_of(ConditionCode code) { return static_cast<Severity>(c
 
 constexpr ConditionCode kSuccess = 0;
 
-// Conditions that the run-time environment itself raises.
+// The named conditions, from the condition table.
 namespace cond {
-constexpr ConditionCode kNotImplemented = severe(2);
-constexpr ConditionCode kInternalConsistency = severe(8);
-constexpr ConditionCode kRecursiveIo = severe(40);
-constexpr ConditionCode kInsufficientMemory = severe(41);
-constexpr ConditionCode kInvalidArgument = severe(48);
-constexpr ConditionCode kContention = severe(152);
+#define CONDITION(name, severity, number, text) \
+  inline constexpr ConditionCode name = make_condition(Severity::k##severity, number);
+#define MESSAGE(severity, number, text)
+#include "diagnostics/conditions.def"
+#undef CONDITION
+#undef MESSAGE
 }  // namespace cond
 
 }  // namespace zandor

@@ -10,7 +10,7 @@
 #include "host/host.h"
 #include "runtime/command_line.h"
 #include "runtime/exception_state.h"
-#include "runtime/library_life.h"
+#include "runtime/process_end.h"
 #include "runtime/memory.h"
 
 namespace zandor {
@@ -28,10 +28,10 @@ constexpr std::size_t kFallbackBufferSize = 1024;
 constexpr const char* kLabels[] = {"zandor", "zandor: info", "zandor: warning", "zandor: error",
                                    "zandor: severe"};
 constexpr std::size_t kWarningLabel = 2;
-constexpr ConditionCode kWarningLabelCodes[] = {0x40000192U, 0x40000196U};
+constexpr ConditionCode kWarningLabelCodes[] = {cond::kEmittedWarning, cond::kEmittedTracedWarning};
 // Codes whose report carries a traceback even outside the exception filter.
-constexpr ConditionCode kTracedCodes[] = {0x194U, 0x40000195U, 0x40000196U, 0x80000197U};
-constexpr ConditionCode kNoncontinuableException = severe(169);
+constexpr ConditionCode kTracedCodes[] = {cond::kEmittedTracedSuccess, cond::kEmittedTracedInfo,
+                                         cond::kEmittedTracedWarning, cond::kEmittedTracedError};
 
 // Statement prefixes of the alternative style, by style class.
 constexpr const char* kStatementPrefixes[] = {
@@ -143,7 +143,7 @@ void report(const ReportRequest& request) {
   ExceptionState* state = exception_state();
   bool filter_report = state != nullptr && state->traceback_wanted.load() != 0;
   if (severity == static_cast<std::uint32_t>(Severity::kSevere)) {
-    if (switch_on("FOR_GENERATE_DEBUG_EXCEPTION") && request.code != kNoncontinuableException &&
+    if (switch_on("FOR_GENERATE_DEBUG_EXCEPTION") && request.code != cond::kNoncontinuableException &&
         state != nullptr && !filter_report) {
       release(work);
       host::debug_break();

@@ -37,6 +37,12 @@ bool lock_held_by_caller(const LockRecord& record) {
 constexpr std::uint32_t kBusy = 1;
 constexpr std::uint32_t kBusyWithMutex = 2;
 
+namespace {
+std::atomic<bool> never_wait{false};
+}  // namespace
+
+void stop_waiting_for_locks() { never_wait.store(true); }
+
 ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   if (lock_held_by_caller(record)) return recursion;
   std::uint32_t busy = kBusy;
@@ -45,7 +51,8 @@ ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   } else {
     if (ConditionCode failure = ensure_mutex(record)) return failure;
     host::Mutex* mutex = record.mutex.load(std::memory_order_acquire);
-    host::mutex_lock(mutex);
+    if (!never_wait.load(std::memory_order_relaxed)) host::mutex_lock(mutex);
+    else if (!host::mutex_try_lock(mutex)) return recursion;
     if (ConditionCode failure = spin_acquire(record.guard)) {
       host::mutex_unlock(mutex);
       return failure;

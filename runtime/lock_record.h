@@ -26,6 +26,12 @@ struct LockRecord {
 ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion);
 void lock_release(LockRecord& record);
 
+// From now on a record held by another thread is not waited for: taking it
+// gives `recursion` as if the caller held it.  Set once a fault is being
+// reported, so that the report and the exit handler skip what the faulting
+// program holds instead of waiting for it for ever.
+void stop_waiting_for_locks();
+
 // Whether the calling thread holds the record.
 bool lock_held_by_caller(const LockRecord& record);
 

@@ -1,7 +1,7 @@
 #include "runtime/spin_lock.h"
 
 #include "host/host.h"
-#include "runtime/library_life.h"
+#include "runtime/process_end.h"
 #include "runtime/reentrancy.h"
 
 namespace zandor {

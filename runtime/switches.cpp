@@ -1,6 +1,4 @@
 // Reading an environment variable as an on/off switch.
-#include <cstdio>
-
 #include "host/host.h"
 #include "qelvmdd/runtime.h"
 
@@ -9,9 +7,12 @@ int32_t for_check_env_name(const char* name) {
   if (value == nullptr || value[0] == '\0') return 0;
   char first = value[0];
   if (first == 't' || first == 'T' || first == 'y' || first == 'Y') return 1;
-  for (const char* c = value; *c != '\0'; ++c)
+  // Digits that read as a non-zero number: any digit but 0.  Read without
+  // the C library's conversions, so that a fault report may ask too.
+  bool non_zero = false;
+  for (const char* c = value; *c != '\0'; ++c) {
     if (*c < '0' || *c > '9') return 0;
-  unsigned number = 0;
-  if (std::sscanf(value, "%u", &number) != 1) return 0;
-  return number != 0 ? 1 : 0;
+    if (*c != '0') non_zero = true;
+  }
+  return non_zero ? 1 : 0;
 }

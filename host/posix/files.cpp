@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/host.h"
+#include "host/files.h"
 #include "host/posix/last_error.h"
 
 namespace zandor::host {

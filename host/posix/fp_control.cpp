@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <cstdint>
 
-#include "host/host.h"
+#include "host/floating_point.h"
 
 namespace zandor::host {
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "host/errors.h"
+
 namespace zandor::host {
 
 // Win32 error number that stands for an errno value.

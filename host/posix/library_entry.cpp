@@ -1,8 +1,8 @@
 // The library's load and unload notifications.  glibc passes the argument
 // count and vector to the constructors of shared objects.
-#include "host/host.h"
+#include "host/process.h"
 #include "host/posix/last_error.h"
-#include "runtime/library_life.h"
+#include "program/library_life.h"
 
 namespace {
 

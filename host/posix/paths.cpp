@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/files.h"
 #include "host/posix/last_error.h"
 
 namespace zandor::host {

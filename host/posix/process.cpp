@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/errors.h"
+#include "host/process.h"
+#include "host/signals.h"
 #include "host/posix/last_error.h"
 
 namespace zandor::host {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/host.h"
+#include "host/child_process.h"
 #include "host/posix/last_error.h"
 
 extern char** environ;

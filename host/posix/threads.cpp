@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "host/host.h"
+#include "host/threads.h"
 
 namespace zandor::host {
 
@@ -27,6 +27,7 @@ Mutex* mutex_create() {
 }
 
 void mutex_lock(Mutex* mutex) { pthread_mutex_lock(&mutex->native); }
+bool mutex_try_lock(Mutex* mutex) { return pthread_mutex_trylock(&mutex->native) == 0; }
 void mutex_unlock(Mutex* mutex) { pthread_mutex_unlock(&mutex->native); }
 
 void mutex_destroy(Mutex* mutex) {

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/internal_file.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/transfer/transfer_kinds.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/control_flags.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"
@@ -16,11 +17,6 @@ namespace zandor {
 namespace {
 
 namespace flag = control_flag;
-
-constexpr ConditionCode kRecordOutOfRange = severe(25);
-constexpr ConditionCode kMixedAccess = severe(31);
-constexpr ConditionCode kInconsistentRecordType = severe(44);
-constexpr ConditionCode kWriteToReadOnly = severe(47);
 
 // Frees what the statement owns before the unit is released.
 void release_statement_resources(LUB& lub) {
@@ -40,7 +36,7 @@ std::int32_t fail_statement(LUB& lub, ConditionCode code) {
   return fail_statement(lub, code, iostat != kSuccess ? iostat : code);
 }
 
-// Step 2: the statement's specifiers.
+// The statement's specifiers, kept in the unit for the error path.
 void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   set_bits(lub.attr1, attr1::kErrOrIostat, flags & flag::kIostat);
   set_bits(lub.attr1, attr1::kEndSpecifier, flags & flag::kEnd);
@@ -58,7 +54,7 @@ void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   lub.statement_state.flags = flags;
 }
 
-// Step 4: the connection checks, in order.  Returns the message and IOSTAT
+// The connection checks, in order.  Returns the message and IOSTAT
 // conditions of the first that fails.
 bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* message, ConditionCode* iostat) {
   auto fail = [&](ConditionCode m, ConditionCode i) {
@@ -68,22 +64,22 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   };
   bool compatibility = lub.attr2 & attr2::kCompatibility;
   bool direct = lub.attr1 & attr1::kDirect;
-  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(kWriteToReadOnly, kWriteToReadOnly);
-  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(severe(258), kMixedAccess);
+  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(cond::kWriteToReadOnly, cond::kWriteToReadOnly);
+  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(cond::kDirectToKeyedUnit, cond::kMixedAccess);
   if (direct) {
     bool refuse = (checks & check::kDirectAlways) || ((checks & check::kDirectUnlessCompat) && !compatibility) ||
                   ((checks & check::kDirectFortranCc) && lub.carriage_control == carriage_control::kFortran);
-    if (refuse) return fail(severe(259), kMixedAccess);
+    if (refuse) return fail(cond::kSequentialToDirectUnit, cond::kMixedAccess);
   }
   // FORM='BINARY' is an unformatted connection too.
   bool unformatted = (lub.attr1 & attr1::kUnformatted) || (lub.attr2 & attr2::kFormBinary);
-  if ((checks & check::kUnformattedUnit) && unformatted) return fail(severe(257), kMixedAccess);
-  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(severe(256), kMixedAccess);
-  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(severe(554), severe(554));
+  if ((checks & check::kUnformattedUnit) && unformatted) return fail(cond::kFormattedToUnformattedUnit, cond::kMixedAccess);
+  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(cond::kUnformattedToFormattedUnit, cond::kMixedAccess);
+  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(cond::kDirectIoInconsistent, cond::kDirectIoInconsistent);
   return true;
 }
 
-// Step 6: the format, compiled now when it is given as text.
+// The format, compiled now when it is given as text.
 ConditionCode attach_format(LUB& lub, const StartCall& call) {
   StatementState& state = lub.statement_state;
   if (call.flags & flag::kFormatText) {
@@ -98,7 +94,7 @@ ConditionCode attach_format(LUB& lub, const StartCall& call) {
   return kSuccess;
 }
 
-// Step 7: ADVANCE= and SIZE= on a unit with standard semantics.
+// ADVANCE= and SIZE= on a unit with standard semantics.
 ConditionCode decode_advance(LUB& lub, const EntryRule& rule, ItemCursor& items) {
   StatementState& state = lub.statement_state;
   if (!(state.flags & flag::kAdvance) || !(lub.attr2 & attr2::kStandardSemantics)) return kSuccess;
@@ -155,7 +151,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
   if (rule.access == Access::kDirect) {
     if (call.record < 1 || (lub.maximum_record > 0 && call.record > lub.maximum_record))
-      return fail_statement(lub, kRecordOutOfRange);
+      return fail_statement(lub, cond::kRecordOutOfRange);
     lub.record_number = call.record;
   }
 
@@ -175,7 +171,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
   bool record_writer = rule.access == Access::kSequential && rule.direction == Direction::kWrite &&
                        (rule.kind == TransferKindId::kFormatted || rule.kind == TransferKindId::kListDirected);
   if (record_writer && lub.record_type == record_type::kSegmented)
-    return fail_statement(lub, kInconsistentRecordType);
+    return fail_statement(lub, cond::kInconsistentRecordType);
 
   if (ConditionCode failure = state.kind->start(lub, rule.direction)) return fail_statement(lub, failure);
   return continue_statement(call.ios, items);

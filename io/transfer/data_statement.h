@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 #include "io/transfer/transfer_kind.h"
 
 namespace zandor {

@@ -1,7 +1,7 @@
 #include "io/transfer/edit_descriptor.h"
 
 #include "io/transfer/format_codes.h"
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 #include "io/transfer/transfer_kind.h"
 
 namespace zandor {

@@ -34,8 +34,4 @@ ConditionCode resolve_edit(const FormatElement& descriptor, const Element& item,
 // Size of the scratch field for a minimal-width output field.
 std::int32_t minimal_scratch_width(const FieldEdit& edit, std::int32_t item_length);
 
-namespace cond {
-constexpr ConditionCode kTypeMismatch = severe(61);
-}  // namespace cond
-
 }  // namespace zandor

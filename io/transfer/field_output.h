@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "convert/real_output.h"
 #include "io/transfer/edit_descriptor.h"
 
@@ -13,10 +13,6 @@ namespace zandor {
 struct Element;
 struct FormattedContext;
 struct LUB;
-
-namespace cond {
-constexpr ConditionCode kInputConversion = severe(64);
-}  // namespace cond
 
 // Writes exactly edit.w characters at `field` (for a minimal-width edit, the
 // text without leading blanks, *written receiving its length).  Returns 0,

@@ -26,7 +26,7 @@ constexpr std::uint32_t kMaxDigits = 0xFF;        // d, e and m
 constexpr std::uint32_t kMaxLiteral = 0xFFFF;
 
 void report_condition(const char* text, int length) {
-  signal_condition(kFormatSyntaxReport, 2, length, text);
+  signal_condition(cond::kFormatSyntaxReport, 2, length, text);
 }
 
 std::atomic<FormatErrorSink> error_sink{report_condition};
@@ -84,7 +84,7 @@ class Compiler {
  private:
   ConditionCode syntax_error(std::size_t at) {
     error_at_ = at;
-    return kFormatSyntaxError;
+    return cond::kFormatSyntaxError;
   }
 
   ConditionCode scan(char c, std::size_t at);
@@ -472,7 +472,7 @@ ConditionCode compile_format_text(const char* text, std::uint32_t length, Compil
   }
   Compiler compiler(text, length);
   ConditionCode status = compiler.run();
-  if (status == kFormatSyntaxError) {
+  if (status == cond::kFormatSyntaxError) {
     std::size_t at = compiler.error_at();
     std::size_t shown = length - at < kMaxReportedText ? length - at : kMaxReportedText;
     report_syntax_error(text + at, shown);

@@ -18,17 +18,11 @@ inline const std::uint8_t* format_bytes(const CompiledFormat* format) {
   return reinterpret_cast<const std::uint8_t*>(format);
 }
 
-// "syntax error in format": the compiler's failure, which the statement
-// prologue passes to the I/O error path.
-constexpr ConditionCode kFormatSyntaxError = severe(62);
-// "format syntax error at or near %.*s": reported, and the program goes on.
-constexpr ConditionCode kFormatSyntaxReport = informational(58);
-
 // Compiles the format text block that compiled code passes: three argument
 // words, the text length (low 32 bits, negative taken as 0), a word not
 // read, and the text address.  Stores the new format in *result and returns
-// 0, or stores null and returns kFormatSyntaxError (after reporting
-// kFormatSyntaxReport) or the condition of a failed allocation.
+// 0, or stores null and returns cond::kFormatSyntaxError (after reporting
+// cond::kFormatSyntaxReport) or the condition of a failed allocation.
 ConditionCode compile_format(const std::uintptr_t* text_block, CompiledFormat** result);
 
 // The same for a text and its length; *size, when given, receives the number
@@ -41,7 +35,7 @@ void release_format(CompiledFormat* format);
 
 // Receives the text of a syntax error report: the format text from the
 // point of the error, at most 80 characters.  The default reports
-// kFormatSyntaxReport; tests and the fuzz target install their own.  Null
+// cond::kFormatSyntaxReport; tests and the fuzz target install their own.  Null
 // restores the default; the previous sink is returned.
 using FormatErrorSink = void (*)(const char* text, int length);
 FormatErrorSink set_format_error_sink(FormatErrorSink sink);

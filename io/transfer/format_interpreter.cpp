@@ -2,7 +2,7 @@
 
 #include "diagnostics/report.h"
 #include "io/transfer/format_codes.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 
 namespace zandor {
 
@@ -94,7 +94,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
   for (;;) {
     FormatElement& e = context.element;
     std::size_t available = context.extent == kExtentUnknown ? kExtentUnknown : context.extent - context.position;
-    if (!read_format_element(context.base + context.position, available, &e)) return cond::kFormatSyntax;
+    if (!read_format_element(context.base + context.position, available, &e)) return cond::kFormatSyntaxError;
     if (e.computed != 0) {
       if (ConditionCode failure = evaluate_operands(e, statement, list_ended)) return failure;
     }
@@ -123,14 +123,14 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
         *action = FormatAction::kFormatEnd;
         return kSuccess;
       case element::kGroupStart:
-        if (context.level >= kFormatLevels) return cond::kFormatSyntax;
+        if (context.level >= kFormatLevels) return cond::kFormatSyntaxError;
         if (context.level == 0) context.reversion = here;
         context.group_start[context.level] = context.position;
         context.group_count[context.level] = e.r > 0 ? e.r : 1;
         ++context.level;
         continue;
       case element::kGroupEnd:
-        if (context.level == 0) return cond::kFormatSyntax;
+        if (context.level == 0) return cond::kFormatSyntaxError;
         if (context.group_count[context.level - 1] <= 1) {
           --context.level;
         } else {
@@ -158,7 +158,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
       case element::kSlash: *action = FormatAction::kSlash; return kSuccess;
       case element::kLiteral: *action = FormatAction::kLiteral; return kSuccess;
       default:
-        if (!is_data_descriptor(e.code)) return cond::kFormatSyntax;
+        if (!is_data_descriptor(e.code)) return cond::kFormatSyntaxError;
         context.flags |= ctx::kDataSeen;
         if (without_width_needs_minimum(e.code)) e.d = 1;
         context.repeat = e.r > 0 ? e.r : 1;

@@ -37,9 +37,4 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
 // its first character) from the current one.
 std::int64_t position_move(const FormattedContext& context, std::int64_t current);
 
-namespace cond {
-constexpr ConditionCode kFormatSyntax = severe(62);
-constexpr ConditionCode kFormatExpressionValue = severe(68);
-}  // namespace cond
-
 }  // namespace zandor

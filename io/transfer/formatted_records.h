@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 
 namespace zandor {
 

@@ -22,9 +22,6 @@ namespace zandor {
 
 namespace {
 
-constexpr ConditionCode kInfiniteLoop = severe(60);
-constexpr ConditionCode kTooMuchData = severe(67);
-
 // Scratch for minimal-width fields and padded input fields.
 constexpr std::int32_t kScratchSize = 1024;
 
@@ -139,7 +136,7 @@ ConditionCode read_field(LUB& lub, const FieldEdit& edit, char* scratch, const c
     *length = width;
     return kSuccess;
   }
-  if (standard) return lub.statement_state.non_advancing ? cond::kEndOfRecordDuringRead : kTooMuchData;
+  if (standard) return lub.statement_state.non_advancing ? cond::kEndOfRecordDuringRead : cond::kTooMuchData;
   return kSuccess;  // the short field as it is
 }
 
@@ -209,7 +206,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
         break;
       case FormatAction::kPosition: result = move_position(lub, reading); break;
       case FormatAction::kFormatEnd:
-        if (context.pass_without_data) return kInfiniteLoop;
+        if (context.pass_without_data) return cond::kInfiniteFormatLoop;
         result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
     }
@@ -246,7 +243,6 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
     if (result) return result;
   }
 }
-
 
 ConditionCode formatted_start(LUB& lub, Direction direction) {
   if (ConditionCode failure = attach_formatted_context(lub)) return failure;

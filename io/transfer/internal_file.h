@@ -3,7 +3,7 @@
 #pragma once
 
 #include "diagnostics/condition_code.h"
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 
 namespace zandor {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "io/transfer/format_codes.h"
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 
 namespace zandor {
 

@@ -15,10 +15,6 @@ namespace zandor {
 struct LUB;
 struct ListDirectedState;
 
-namespace cond {
-constexpr ConditionCode kListSyntax = severe(59);
-}  // namespace cond
-
 // The longest character value.
 constexpr std::int32_t kMaxListCharacters = 2048;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "convert/decimal_output.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/transfer/field_output.h"
 #include "io/transfer/formatted_context.h"
 #include "io/transfer/formatted_records.h"
@@ -19,7 +19,6 @@ namespace {
 constexpr std::int32_t kDefaultLineLength = 80;
 // Scratch for the text of one complex part: wider than any part field.
 constexpr std::int32_t kPartSize = 64;
-constexpr ConditionCode kNoRecordIostat = severe(67);
 
 bool fortran(const LUB& lub) { return lub.carriage_control == carriage_control::kFortran; }
 bool standard(const LUB& lub) { return (lub.attr2 & attr2::kStandardSemantics) != 0; }
@@ -361,7 +360,7 @@ ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& a
   if (item.length <= 0) return kSuccess;  // no values, nothing written
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
-    lub.statement_state.failure_iostat = kNoRecordIostat;
+    lub.statement_state.failure_iostat = cond::kTooMuchData;
     return cond::kEndOfFileDuringRead;
   }
   const ListField& field = list_field_of(item.type, alternative_fields(lub));

@@ -2,7 +2,7 @@
 #include <cstdarg>
 
 #include "io/transfer/data_statement.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "qelvmdd/transfer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 
 namespace zandor {
 
@@ -53,12 +53,5 @@ struct TransferKind {
   // The end of the I/O list: completes the last record.
   ConditionCode (*finish)(LUB& lub);
 };
-
-// The kind in use for each id; a kind that is not built returns "not
-// implemented" (2) from start.
-const TransferKind& transfer_kind(TransferKindId id);
-// Installs a kind (the transfer kinds at start-up, tests a recording one);
-// null restores the built-in one.  Returns the previous kind.
-const TransferKind* install_transfer_kind(TransferKindId id, const TransferKind* kind);
 
 }  // namespace zandor

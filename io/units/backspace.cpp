@@ -1,8 +1,8 @@
 // The BACKSPACE statement: the unit goes back before the record just read
 // or written.
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/positioning.h"

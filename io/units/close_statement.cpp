@@ -1,10 +1,10 @@
 // The CLOSE statement.
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
-#include "io/transfer/io_statement_block.h"
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/io_statement_block.h"
+#include "io/statement/item_descriptor.h"
 #include "io/units/close_unit.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/file_share.h"
@@ -31,7 +31,6 @@ bool standard_handle(host::Handle handle) {
          handle == host::standard_handle(host::StandardHandle::kOutput) ||
          handle == host::standard_handle(host::StandardHandle::kError);
 }
-
 
 // SUBMIT runs the file as a program and does not wait for it; with DELETE
 // the file goes when that program has finished.  The name travels as an
@@ -89,22 +88,22 @@ ConditionCode set_disposition(LUB& lub, Disposition disposition, bool* stop) {
   bool scratch = lub.attr1 & attr1::kScratch;
   bool read_only = lub.attr2 & attr2::kReadOnlyRetry;
   switch (disposition) {
-    case Disposition::kKeep: return scratch ? cond::kInconsistentOpenClose : kSuccess;
+    case Disposition::kKeep: return scratch ? cond::kInconsistentOpenParameters : kSuccess;
     case Disposition::kDelete:
-      if (read_only) return cond::kInconsistentOpenClose;
+      if (read_only) return cond::kInconsistentOpenParameters;
       lub.attr1 |= attr1::kDisposeDelete;
       return kSuccess;
     case Disposition::kPrint:
     case Disposition::kSubmit:
-      if (scratch) return cond::kInconsistentOpenClose;
+      if (scratch) return cond::kInconsistentOpenParameters;
       lub.attr1 |= disposition == Disposition::kPrint ? attr1::kDisposePrint : attr1::kDisposeSubmit;
       return kSuccess;
     case Disposition::kPrintDelete:
     case Disposition::kSubmitDelete:
-      if (scratch) return cond::kInconsistentOpenClose;
+      if (scratch) return cond::kInconsistentOpenParameters;
       lub.attr1 |= disposition == Disposition::kPrintDelete ? attr1::kDisposePrint : attr1::kDisposeSubmit;
       if (!read_only) lub.attr1 |= attr1::kDisposeDelete;
-      return read_only ? cond::kInconsistentOpenClose : kSuccess;
+      return read_only ? cond::kInconsistentOpenParameters : kSuccess;
     default: *stop = true; return cond::kInvalidArgument;
   }
 }

@@ -21,12 +21,6 @@ enum class Disposition : std::int32_t {
   kSubmitDelete = 6,
 };
 
-namespace cond {
-constexpr ConditionCode kCloseError = severe(28);
-constexpr ConditionCode kInconsistentOpenClose = severe(46);
-constexpr ConditionCode kDispositionModified = informational(5);
-}  // namespace cond
-
 // Closes the unit's file with `disposition` (kNotGiven: the one of OPEN).
 // Closing always completes; the result is the last failure met.  A unit
 // marked for discarding is left not connected; any other is emptied for a

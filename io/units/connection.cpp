@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/conversion_choice.h"
@@ -21,14 +21,6 @@
 namespace zandor {
 
 namespace {
-
-constexpr ConditionCode kCannotOverwrite = severe(10);
-constexpr ConditionCode kFileNotFound = severe(29);
-constexpr ConditionCode kOpenFailure = severe(30);
-constexpr ConditionCode kInconsistentRecordLength = severe(37);
-constexpr ConditionCode kNoSuchDevice = severe(42);
-constexpr ConditionCode kNeedsSeek = severe(120);
-constexpr ConditionCode kPermissionDenied = severe(9);
 
 constexpr char kEndOfFileMark = 26;  // Ctrl-Z, left at the end by other programs
 
@@ -48,14 +40,13 @@ struct SystemErrorRule {
   ConditionCode alternative;
 };
 constexpr SystemErrorRule kSystemErrors[] = {
-    {2, kFileNotFound, severe(602)},     {3, kFileNotFound, severe(602)},
-    {4, kOpenFailure, severe(603)},      {5, kPermissionDenied, severe(600)},
-    {19, kPermissionDenied, severe(600)}, {15, kNoSuchDevice, kNoSuchDevice},
-    {20, kNoSuchDevice, kNoSuchDevice},  {80, kCannotOverwrite, severe(601)},
-    {183, kCannotOverwrite, severe(601)}, {123, cond::kFileNameError, cond::kFileNameError},
+    {2, cond::kFileNotFound, cond::kFileNotFoundShort},     {3, cond::kFileNotFound, cond::kFileNotFoundShort},
+    {4, cond::kOpenFailure, cond::kTooManyOpenFiles},      {5, cond::kPermissionDenied, cond::kAccessNotAllowed},
+    {19, cond::kPermissionDenied, cond::kAccessNotAllowed}, {15, cond::kNoSuchDevice, cond::kNoSuchDevice},
+    {20, cond::kNoSuchDevice, cond::kNoSuchDevice},  {80, cond::kCannotOverwrite, cond::kFileAlreadyExists},
+    {183, cond::kCannotOverwrite, cond::kFileAlreadyExists}, {123, cond::kFileNameError, cond::kFileNameError},
     {161, cond::kFileNameError, cond::kFileNameError}, {206, cond::kFileNameError, cond::kFileNameError},
 };
-
 
 // The host's share mode as the Win32 share bits a USEROPEN function gets.
 std::uint32_t share_bits(host::FileShareMode share) {
@@ -120,12 +111,12 @@ class Connection {
   bool random_access_organization() const {
     return organization_ == organization::kRelative || organization_ == organization::kIndexed;
   }
-  ConditionCode illegal(std::uint32_t number, ConditionCode otherwise = cond::kInvalidArgument) const {
-    return illegal_value(lub_, number, otherwise);
+  ConditionCode illegal(ConditionCode alternative, ConditionCode otherwise = cond::kInvalidArgument) const {
+    return illegal_value(lub_, alternative, otherwise);
   }
 
   ConditionCode store_name();
-  ConditionCode access_rights(std::int32_t action, std::uint32_t alternative);
+  ConditionCode access_rights(std::int32_t action, ConditionCode alternative);
   ConditionCode access_mode();
   ConditionCode creation_mode(std::int32_t status);
   ConditionCode disposition();
@@ -205,7 +196,7 @@ ConditionCode Connection::access_mode() {
       lub_.attr1 |= attr1::kAppend | attr1::kSequential;
       break;
     case open_access::kKeyed: lub_.attr1 |= attr1::kKeyed; break;
-    default: return illegal(572);
+    default: return illegal(cond::kIllegalAccessValue);
   }
   return kSuccess;
 }
@@ -241,7 +232,7 @@ ConditionCode Connection::creation_mode(std::int32_t status) {
       creation_ = host::FileCreation::kOpenAlways;
       replace_ = true;
       break;
-    default: return illegal(570);
+    default: return illegal(cond::kIllegalStatusValue);
   }
   return kSuccess;
 }
@@ -263,7 +254,7 @@ ConditionCode Connection::form() {
       else lub_.attr1 |= attr1::kUnformatted;
       break;
     case open_form::kBinary: lub_.attr2 |= attr2::kFormBinary; break;
-    default: return illegal(574);
+    default: return illegal(cond::kIllegalFormValue);
   }
   return kSuccess;
 }
@@ -281,7 +272,7 @@ ConditionCode Connection::record_format() {
 
   if (p_.carriage_control != 0) {
     if (p_.carriage_control < carriage_control::kFortran || p_.carriage_control > carriage_control::kNone)
-      return illegal(754);
+      return illegal(cond::kIllegalCarriageControlValue);
     carriage_control_ = static_cast<std::uint8_t>(p_.carriage_control);
   } else if (formatted() && direct() && compatibility()) {
     carriage_control_ = carriage_control::kList;
@@ -330,7 +321,7 @@ ConditionCode Connection::blank_and_record_size() {
   if (ConditionCode failure = apply_blank(lub_, p_.blank)) return failure;
 
   if (!p_.record_length_given) {
-    if (record_type_ == record_type::kFixed || direct()) return illegal(577, kInconsistentRecordLength);
+    if (record_type_ == record_type::kFixed || direct()) return illegal(cond::kIllegalRecordNumber, cond::kInconsistentRecordLength);
     if (binary_layout() || form_binary()) record_size_ = 1024, lub_.record_length = 65536;
     else if (compatibility() && formatted()) record_size_ = 1024, lub_.record_length = 1024;
     else if (unformatted()) record_size_ = 2048, lub_.record_length = 510;
@@ -339,7 +330,7 @@ ConditionCode Connection::blank_and_record_size() {
     return kSuccess;
   }
   std::int32_t recl = p_.record_length;
-  if (recl < 1) return compatibility() ? severe(581) : kInconsistentRecordLength;
+  if (recl < 1) return compatibility() ? cond::kIllegalReclValue : cond::kInconsistentRecordLength;
   lub_.record_length = recl;
   if (record_type_ == record_type::kStream && form_binary()) {
     record_size_ = 1024;
@@ -359,13 +350,13 @@ ConditionCode Connection::blank_and_record_size() {
 
 ConditionCode Connection::delim_pad_position() {
   lub_.delimiter = 0;
-  if (p_.delim != 0 && !formatted()) return illegal(750, cond::kInconsistentOpenParameters);
+  if (p_.delim != 0 && !formatted()) return illegal(cond::kDelimNotAllowedUnformatted, cond::kInconsistentOpenParameters);
   if (ConditionCode failure = apply_delim(lub_, p_.delim)) return failure;
-  if (p_.pad != 0 && !formatted()) return illegal(752, cond::kInconsistentOpenParameters);
+  if (p_.pad != 0 && !formatted()) return illegal(cond::kPadNotAllowedUnformatted, cond::kInconsistentOpenParameters);
   if (ConditionCode failure = apply_pad(lub_, p_.pad == 0 ? open_pad::kYes : p_.pad)) return failure;
 
   if (p_.position != 0) {
-    if (p_.position < open_position::kAppend || p_.position > open_position::kRewind) return illegal(748);
+    if (p_.position < open_position::kAppend || p_.position > open_position::kRewind) return illegal(cond::kIllegalPositionValue);
     if (direct() || keyed()) return cond::kInconsistentOpenParameters;
   }
   return kSuccess;
@@ -406,7 +397,7 @@ ConditionCode Connection::sharing() {
       lub_.attr3 |= attr3::kShareDenyWrite;
       share_ = host::FileShareMode::kDenyWrite;
       break;
-    default: return illegal(575);
+    default: return illegal(cond::kIllegalShareValue);
   }
   lub_.attr1 &= ~attr1::kShared;
   return kSuccess;
@@ -449,7 +440,7 @@ ConditionCode Connection::devices_and_buffering() {
     if (lub_.structure == StructureKind::kFormattedSequential) lub_.structure = StructureKind::kTerminal;
     if (compatibility()) {
       if (lub_.structure != StructureKind::kTerminal && lub_.structure != StructureKind::kBinarySequential)
-        return illegal(553, cond::kInconsistentOrganization);
+        return illegal(cond::kTerminalIoInconsistent, cond::kInconsistentOrganization);
       lub_.attr1 |= attr1::kOpenedOld;
       creation_ = host::FileCreation::kOpenExisting;
     }
@@ -550,7 +541,7 @@ ConditionCode Connection::position() {
       if (replace_) break;
       lub_.attr1 &= ~attr1::kAppend;
       std::int64_t size = 0;
-      if (!host::file_seek(lub_.handle, 0, host::SeekFrom::kEnd, &size)) return kNeedsSeek;
+      if (!host::file_seek(lub_.handle, 0, host::SeekFrom::kEnd, &size)) return cond::kNeedsSeek;
       if (lub_.structure != StructureKind::kBinarySequential)
         if (ConditionCode failure = remove_end_of_file_mark(size)) return failure;
       break;
@@ -558,12 +549,12 @@ ConditionCode Connection::position() {
   }
   if ((lub_.attr1 & attr1::kAppend) && disk) {
     std::int64_t size = 0;
-    if (!host::file_seek(lub_.handle, 0, host::SeekFrom::kEnd, &size)) return kNeedsSeek;
+    if (!host::file_seek(lub_.handle, 0, host::SeekFrom::kEnd, &size)) return cond::kNeedsSeek;
     // The binary-compatible layout ends with a closing byte that the next
     // record goes over.
     if (lub_.structure == StructureKind::kUnformattedBinaryCompatible && size > 0 &&
         !host::file_seek(lub_.handle, -1, host::SeekFrom::kEnd, nullptr))
-      return kNeedsSeek;
+      return cond::kNeedsSeek;
     lub_.record_number = kRecordNumberUnknown;
     lub_.attr2 &= ~attr2::kPositionAsis;
   }
@@ -600,7 +591,7 @@ ConditionCode Connection::remove_end_of_file_mark(std::int64_t size) {
     request.access = host::FileAccess::kRead;
     request.creation = host::FileCreation::kOpenExisting;
     request.share = host::FileShareMode::kShareReadWrite;
-    if (!host::file_open(request, &reader)) return host::last_error() == 32 ? kSuccess : kOpenFailure;
+    if (!host::file_open(request, &reader)) return host::last_error() == 32 ? kSuccess : cond::kOpenFailure;
   }
   char* bytes = nullptr;
   ConditionCode result = allocate(static_cast<std::size_t>(wanted), &bytes);
@@ -608,7 +599,7 @@ ConditionCode Connection::remove_end_of_file_mark(std::int64_t size) {
   if (result == kSuccess && (!host::file_seek(reader, size - wanted, host::SeekFrom::kStart, nullptr) ||
                              !host::file_read(reader, bytes, static_cast<std::size_t>(wanted), &got) ||
                              got != static_cast<std::size_t>(wanted)))
-    result = kOpenFailure;
+    result = cond::kOpenFailure;
 
   std::int64_t back = 0;
   if (result == kSuccess) {
@@ -643,7 +634,7 @@ ConditionCode Connection::remove_end_of_file_mark(std::int64_t size) {
   release(bytes);
   if (reader != lub_.handle) host::file_close(reader);
   if (result != kSuccess) return result;
-  if (!host::file_seek(lub_.handle, size - back, host::SeekFrom::kStart, nullptr)) return kNeedsSeek;
+  if (!host::file_seek(lub_.handle, size - back, host::SeekFrom::kStart, nullptr)) return cond::kNeedsSeek;
   return kSuccess;
 }
 
@@ -693,8 +684,8 @@ ConditionCode Connection::run() {
     lub_.attr1 |= attr1::kReadOnly;
     lub_.attr2 |= attr2::kReadOnlyRetry;
   }
-  ConditionCode failure = access_rights(p_.action, 749);
-  if (!failure) failure = access_rights(p_.mode, 571);
+  ConditionCode failure = access_rights(p_.action, cond::kIllegalActionValue);
+  if (!failure) failure = access_rights(p_.mode, cond::kIllegalModeValue);
   if (!failure) failure = access_mode();
   if (!failure) failure = creation_mode(status);
   if (!failure) failure = disposition();
@@ -791,11 +782,11 @@ ConditionCode open_failure_condition(LUB& lub, std::uint32_t system_error) {
   for (const SystemErrorRule& rule : kSystemErrors)
     if (rule.error == system_error) return alternative ? rule.alternative : rule.condition;
   lub.last_system_error = system_error;
-  return kOpenFailure;
+  return cond::kOpenFailure;
 }
 
-ConditionCode illegal_value(const LUB& lub, std::uint32_t number, ConditionCode otherwise) {
-  return (lub.attr2 & attr2::kAlternativeOpenMessages) ? severe(number) : otherwise;
+ConditionCode illegal_value(const LUB& lub, ConditionCode alternative, ConditionCode otherwise) {
+  return (lub.attr2 & attr2::kAlternativeOpenMessages) ? alternative : otherwise;
 }
 
 ConditionCode apply_blank(LUB& lub, std::int32_t blank) {
@@ -803,7 +794,7 @@ ConditionCode apply_blank(LUB& lub, std::int32_t blank) {
     case 0: break;
     case open_blank::kZero: lub.attr1 &= ~attr1::kBlankNull; break;
     case open_blank::kNull: lub.attr1 |= attr1::kBlankNull; break;
-    default: return illegal_value(lub, 573);
+    default: return illegal_value(lub, cond::kIllegalBlankValue);
   }
   return kSuccess;
 }
@@ -814,7 +805,7 @@ ConditionCode apply_delim(LUB& lub, std::int32_t delim) {
     case open_delim::kApostrophe: lub.delimiter = '\''; break;
     case open_delim::kNone: lub.delimiter = 0; break;
     case open_delim::kQuote: lub.delimiter = '"'; break;
-    default: return illegal_value(lub, 751);
+    default: return illegal_value(lub, cond::kIllegalDelimValue);
   }
   return kSuccess;
 }
@@ -828,7 +819,7 @@ ConditionCode apply_pad(LUB& lub, std::int32_t pad) {
       if (lub.attr2 & attr2::kStandardSemantics) lub.attr2 |= attr2::kPadYes;
       else lub.attr2 &= ~attr2::kPadYes;
       break;
-    default: return illegal_value(lub, 753);
+    default: return illegal_value(lub, cond::kIllegalPadValue);
   }
   return kSuccess;
 }

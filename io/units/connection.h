@@ -12,14 +12,6 @@
 
 namespace zandor {
 
-namespace cond {
-constexpr ConditionCode kFileNameError = severe(43);
-constexpr ConditionCode kInconsistentOpenParameters = severe(46);
-constexpr ConditionCode kInconsistentOrganization = severe(51);
-constexpr ConditionCode kIoFocusIllegal = severe(562);
-constexpr ConditionCode kTitleIllegal = severe(564);
-}  // namespace cond
-
 // Connects the unit.  On success the unit is connected (attribute word 1
 // bit 0) and the units-opened flag is set.  On failure the unit is left
 // unconnected with no handle, buffer or file share of this attempt; its file
@@ -40,9 +32,10 @@ enum class FormKind { kFormatted, kUnformatted, kUnformattedBinaryLayout, kBinar
 // form.
 StructureKind structure_kind(std::int32_t access, FormKind form);
 
-// An OPEN value out of range: the specific message `number` under the
+// An OPEN value out of range: the specific condition `alternative` under the
 // alternative OPEN messages, else `otherwise`.
-ConditionCode illegal_value(const LUB& lub, std::uint32_t number, ConditionCode otherwise = cond::kInvalidArgument);
+ConditionCode illegal_value(const LUB& lub, ConditionCode alternative,
+                            ConditionCode otherwise = cond::kInvalidArgument);
 
 // Settings that a connection and a re-OPEN of the same file take alike.
 // Each applies a given value (0, not given, changes nothing).

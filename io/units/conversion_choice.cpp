@@ -10,8 +10,6 @@ namespace zandor {
 
 namespace {
 
-constexpr ConditionCode kInconsistentParameters = severe(46);
-
 void set_conversion(LUB& lub, std::uint8_t code, bool big_endian) {
   lub.conversion = code;
   lub.attr2 |= attr2::kConversion;
@@ -67,7 +65,7 @@ ConditionCode apply_variable(LUB& lub, const char* value) {
     if (entry.native) lub.attr2 &= ~attr2::kConversion;
     return kSuccess;
   }
-  return kInconsistentParameters;
+  return cond::kInconsistentOpenParameters;
 }
 
 // FORT_CONVERT.<ext> or FORT_CONVERT_<ext> for the file name's extension:

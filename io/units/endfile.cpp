@@ -2,9 +2,9 @@
 // marked by an end-of-file record.
 #include <cstdarg>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/control_flags.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"

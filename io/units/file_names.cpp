@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/units/connection.h"
 #include "io/units/operation_codes.h"
 #include "io/units/record_input.h"

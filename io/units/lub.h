@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "io/transfer/statement_state.h"
+#include "io/statement/statement_state.h"
 #include "runtime/lock_record.h"
 
 namespace zandor {

@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/connection.h"
 #include "io/units/conversion_choice.h"
 #include "io/units/file_names.h"
@@ -20,10 +20,6 @@
 namespace zandor {
 
 namespace {
-
-constexpr ConditionCode kDuplicateFileSpecifications = severe(21);
-constexpr ConditionCode kKeywordValueError = severe(45);
-constexpr ConditionCode kParameterMismatch = severe(560);
 
 namespace flag = control_flag;
 
@@ -135,7 +131,7 @@ ConditionCode store_value(const KeywordRule& rule, const ItemInfo& item, OpenPar
     case ValueKind::kWord:
       if (character) {
         std::int32_t code = look_up_word(keyword_words(rule.code), item.address, item.length);
-        if (code == 0) return kKeywordValueError;
+        if (code == 0) return cond::kKeywordValueError;
         p->*rule.number = code;
       } else {
         p->*rule.number = static_cast<std::int32_t>(integer_value(item));
@@ -160,17 +156,16 @@ ConditionCode store_value(const KeywordRule& rule, const ItemInfo& item, OpenPar
   return cond::kInvalidArgument;
 }
 
-
 // Re-OPEN of a connected unit: *same when the OPEN names the unit's file;
 // otherwise the old connection is closed (the LUB stays, empty).
 ConditionCode reopen(const OpenParameters& p, LUB& lub, bool* same, ResolvedName* resolved) {
   *same = false;
   if (ConditionCode failure = resolve_file_name(lub, p.status, p.file, p.default_file, resolved)) return failure;
 
-  if (p.access < 0 || p.access > open_access::kKeyed) return illegal_value(lub, 572);
+  if (p.access < 0 || p.access > open_access::kKeyed) return illegal_value(lub, cond::kIllegalAccessValue);
   std::int32_t form = p.form;
   if (form != 0 && form != open_form::kFormatted && form != open_form::kUnformatted && form != open_form::kBinary)
-    return illegal_value(lub, 574);
+    return illegal_value(lub, cond::kIllegalFormValue);
   if (form == 0)
     form = p.access == open_access::kDirect || p.access == open_access::kKeyed ? open_form::kUnformatted
                                                                              : open_form::kFormatted;
@@ -188,7 +183,7 @@ ConditionCode reopen(const OpenParameters& p, LUB& lub, bool* same, ResolvedName
     if (structure == StructureKind::kFormattedSequential) structure = StructureKind::kTerminal;
     if ((lub.attr2 & attr2::kCompatibility) && structure != StructureKind::kTerminal &&
         structure != StructureKind::kBinarySequential)
-      return illegal_value(lub, 553, cond::kInconsistentOrganization);
+      return illegal_value(lub, cond::kTerminalIoInconsistent, cond::kInconsistentOrganization);
   }
 
   *same = device ? lub.file_name != nullptr && same_device_name(lub.file_name, resolved->name)
@@ -198,7 +193,7 @@ ConditionCode reopen(const OpenParameters& p, LUB& lub, bool* same, ResolvedName
     return close_connection(lub);
   }
   if ((lub.attr2 & attr2::kCompatibility) && (p.form != 0 || p.access != 0) && structure != lub.structure)
-    return kParameterMismatch;
+    return cond::kParameterMismatch;
   return kSuccess;
 }
 
@@ -208,7 +203,7 @@ ConditionCode apply_changeable_settings(const OpenParameters& p, LUB& lub) {
   if (ConditionCode failure = apply_blank(lub, p.blank)) return failure;
   if (p.carriage_control != 0) {
     if (p.carriage_control < carriage_control::kFortran || p.carriage_control > carriage_control::kNone)
-      return illegal_value(lub, 754);
+      return illegal_value(lub, cond::kIllegalCarriageControlValue);
     lub.carriage_control = static_cast<std::uint8_t>(p.carriage_control);
   }
   if (ConditionCode failure = apply_delim(lub, p.delim)) return failure;
@@ -236,7 +231,7 @@ std::int32_t open_statement(IoStatementBlock* ios, std::int32_t unit, std::uint3
   LUB& lub = *found;
   copy_open_flags(lub, flags, extension);
   if (lub.attr1 & attr1::kDefinedNotOpened)
-    return raise_io_error(IoErrorKind::kEndStatement, kDuplicateFileSpecifications, kDuplicateFileSpecifications, lub);
+    return raise_io_error(IoErrorKind::kEndStatement, cond::kDuplicateFileSpecifications, cond::kDuplicateFileSpecifications, lub);
   OpenParameters parameters;
   if (ConditionCode failure = decode_open_keywords(items, &parameters))
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);

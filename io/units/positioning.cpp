@@ -1,7 +1,7 @@
 // The beginning and end that REWIND, BACKSPACE and ENDFILE share.
 #include "io/units/positioning.h"
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
 #include "io/units/control_flags.h"

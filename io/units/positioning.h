@@ -12,15 +12,6 @@ namespace zandor {
 struct IoStatementBlock;
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kRewindError = severe(20);
-constexpr ConditionCode kBackspaceError = severe(23);
-constexpr ConditionCode kEndfileError = severe(33);
-constexpr ConditionCode kInconsistentRecordType = severe(44);
-constexpr ConditionCode kRequiresDiskFile = severe(264);
-constexpr ConditionCode kRequiresSequentialFile = severe(265);
-}  // namespace cond
-
 // Takes the unit for a positioning statement, copies ERR=/IOSTAT= (flag
 // bit 0) into it and writes what output still owes the file (end_output).
 // Returns the unit, or null with the statement's result in *result: the

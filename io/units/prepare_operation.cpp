@@ -1,5 +1,5 @@
 // Prepare for operation: what every statement does first on an existing unit.
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
 #include "host/host.h"
 #include "io/units/carriage_control.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
 #include "io/units/carriage_control.h"
 #include "io/units/lub.h"

@@ -9,17 +9,11 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 
 namespace zandor {
 
 struct LUB;
-
-namespace cond {
-constexpr ConditionCode kInputRecordTooLong = severe(22);
-constexpr ConditionCode kNonExistentRecord = severe(36);
-constexpr ConditionCode kErrorDuringRead = severe(39);
-}  // namespace cond
 
 // Read sequential record: makes the unit's next record current.  Returns 0;
 // 24 at the end of the file, also for an end mark (a Ctrl-Z record, which

@@ -1,7 +1,7 @@
 // The REWIND statement: the unit goes back to the first record of its file.
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/positioning.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "io/transfer/formatted_context.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "runtime/lock_tables.h"
@@ -227,6 +227,11 @@ void end_statement(LUB& lub) {
   lub.statement = nullptr;
   release_unit(lub);
   if (statement != nullptr) statement->lub = nullptr;
+}
+
+bool unit_exists(std::int32_t unit) {
+  if (unit <= kInternalFileUnit || unit > kHighestDirectUnit) return false;
+  return slot_of(unit).chain.load() != nullptr;
 }
 
 ConditionCode discard_unit(std::int32_t unit) {

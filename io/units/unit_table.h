@@ -15,15 +15,15 @@ namespace zandor {
 struct IoStatementBlock;
 struct LUB;
 
-namespace cond {
-constexpr ConditionCode kInvalidUnit = severe(32);
-}  // namespace cond
-
 // Finds or creates the unit's LUB and locks the unit for the statement
 // (until end_statement).  Links the statement block to the LUB when given.
 // Reports nothing: the caller turns a failure into IOSTAT or a report.
 ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub);
+
+// Whether a unit of the direct slots (-4 to 99) has a LUB, read without a
+// lock; false for any other unit.
+bool unit_exists(std::int32_t unit);
 
 // Unlocks the unit of a LUB that begin_statement gave; the LUB stays.  An
 // internal-file LUB (the thread's newest) is freed.

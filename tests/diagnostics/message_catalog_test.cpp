@@ -43,6 +43,7 @@ TEST(MessageCatalog, SharedTextsDifferOnlyInClass) {
 
 TEST(MessageCatalog, HasEveryEntryOnceWithCrLf) {
   ASSERT_EQ(kMessageCount, 386u);
+  for (std::size_t i = 1; i < kMessageCount; ++i) EXPECT_LT(kMessageCatalog[i - 1].code, kMessageCatalog[i].code);
   std::set<ConditionCode> codes;
   std::size_t per_class[4] = {};
   for (const CatalogEntry& entry : kMessageCatalog) {
@@ -57,6 +58,41 @@ TEST(MessageCatalog, HasEveryEntryOnceWithCrLf) {
   EXPECT_EQ(per_class[1], 17u);
   EXPECT_EQ(per_class[2], 16u);
   EXPECT_EQ(per_class[3], 350u);
+}
+
+// Every name of the condition table reaches the catalog entry of its row.
+TEST(ConditionTable, EveryNamedConditionHasItsCatalogText) {
+  struct Named {
+    const char* name;
+    ConditionCode code;
+    const char* text;
+  };
+  const Named named[] = {
+#define CONDITION(name, severity, number, text) {#name, cond::name, text "\r\n"},
+#define MESSAGE(severity, number, text)
+#include "diagnostics/conditions.def"
+#undef CONDITION
+#undef MESSAGE
+  };
+  std::set<ConditionCode> codes;
+  for (const Named& n : named) {
+    EXPECT_TRUE(codes.insert(n.code).second) << n.name << " names a code named before";
+    const char* text = catalog_text(n.code);
+    ASSERT_NE(text, nullptr) << n.name;
+    EXPECT_STREQ(text, n.text) << n.name;
+  }
+  EXPECT_GT(codes.size(), 100u);
+}
+
+TEST(ConditionTable, NamesCarryTheirClassAndNumber) {
+  EXPECT_EQ(cond::kFileNotFound, 0xC000001Du);
+  EXPECT_EQ(cond::kOutputConversion, 0x8000003Fu);
+  EXPECT_EQ(cond::kFormatSyntaxReport, 0x4000003Au);
+  EXPECT_EQ(cond::kDispositionModified, 0x40000005u);
+  EXPECT_EQ(cond::kContention, 0xC0000098u);
+  EXPECT_EQ(cond::kEndOfRecordEncountered, 0xC00002F6u);
+  EXPECT_EQ(cond::kEmittedSuccess, 0x190u);
+  EXPECT_EQ(cond::kEmittedTracedError, 0x80000197u);
 }
 
 TEST(ConditionCodes, ClassAndNumber) {

@@ -12,7 +12,7 @@
 #include "diagnostics/unit_message.h"
 #include "host/host.h"
 #include "qelvmdd/diagnostics.h"
-#include "runtime/library_life.h"
+#include "runtime/process_end.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
 

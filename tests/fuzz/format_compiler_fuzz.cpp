@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (format == nullptr || reports != 0) __builtin_trap();
     check_format(format, compiled_size);
     release_format(format);
-  } else if (status != kFormatSyntaxError || format != nullptr || reports != 1) {
+  } else if (status != cond::kFormatSyntaxError || format != nullptr || reports != 1) {
     __builtin_trap();
   }
   return 0;

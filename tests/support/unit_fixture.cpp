@@ -21,29 +21,39 @@ namespace zandor::testing {
 
 namespace {
 
-// Made at first use and removed when the test program ends (not by the
-// child processes, which end without running destructors).
+// Made when the test program starts, before any test forks, and removed
+// when it ends (by the program itself: child processes end without running
+// destructors, and one that made the directory would leave it behind).  A
+// program that a death test starts anew takes its parent's directory.
 class TempDirectory {
  public:
   TempDirectory() {
+    if (const char* inherited = getenv(kVariable)) {
+      path_ = inherited;
+      return;
+    }
     char pattern[] = "/tmp/zandor-test-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+    if (mkdtemp(pattern) == nullptr) return;
+    path_ = pattern;
+    owned_ = true;
+    setenv(kVariable, pattern, 1);
   }
   ~TempDirectory() {
     std::error_code ignored;
-    if (!path_.empty() && getpid() == creator_) std::filesystem::remove_all(path_, ignored);
+    if (owned_ && getpid() == creator_) std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
 
  private:
+  static constexpr char kVariable[] = "ZANDOR_TEST_DIRECTORY";
   std::string path_ = "/tmp";
+  bool owned_ = false;
   pid_t creator_ = getpid();
 };
 
-const std::string& temp_directory() {
-  static const TempDirectory directory;
-  return directory.path();
-}
+const TempDirectory program_directory;
+
+const std::string& temp_directory() { return program_directory.path(); }
 
 bool holds_unit(const LUB& lub) {
   if (lub.unit <= kHighestDirectUnit) return lock_held_by_caller(unit_slots()[unit_slot_index(lub.unit)].lock);

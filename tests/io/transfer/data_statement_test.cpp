@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "io/transfer/io_statement_block.h"
-#include "io/transfer/transfer_kind.h"
+#include "io/statement/io_statement_block.h"
+#include "io/transfer/transfer_kinds.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"

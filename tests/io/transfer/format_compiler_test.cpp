@@ -96,7 +96,7 @@ class FormatSyntaxErrors : public ::testing::Test {
     // Any non-null value: the failure must store null.
     CompiledFormat* format = reinterpret_cast<CompiledFormat*>(this);
     EXPECT_EQ(compile_format_text(text.data(), static_cast<std::uint32_t>(text.size()), &format),
-              kFormatSyntaxError)
+              cond::kFormatSyntaxError)
         << text;
     EXPECT_EQ(format, nullptr);
     EXPECT_EQ(reports().size(), 1u) << text;
@@ -310,7 +310,7 @@ TEST_F(FormatSyntaxErrors, ReportAtMost80Characters) {
   const std::string text = "(I5,\"abc\")";
   CompiledFormat* format = nullptr;
   reports().clear();
-  EXPECT_EQ(compile_format_text(text.data(), 7, &format), kFormatSyntaxError);
+  EXPECT_EQ(compile_format_text(text.data(), 7, &format), cond::kFormatSyntaxError);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0], "");
 }
@@ -320,7 +320,7 @@ TEST_F(FormatSyntaxErrors, NegativeLengthIsAnEmptyText) {
   std::uintptr_t block[3] = {static_cast<std::uintptr_t>(-4), 0,
                              reinterpret_cast<std::uintptr_t>(text)};
   CompiledFormat* format = nullptr;
-  EXPECT_EQ(compile_format(block, &format), kFormatSyntaxError);
+  EXPECT_EQ(compile_format(block, &format), cond::kFormatSyntaxError);
   EXPECT_EQ(format, nullptr);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0], "");
@@ -335,7 +335,7 @@ TEST(FormatCompiler, ReportsCondition58OnStandardError) {
   ConditionCode status =
       compile_format_text(text.data(), static_cast<std::uint32_t>(text.size()), &format);
   std::string printed = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, kFormatSyntaxError);
+  EXPECT_EQ(status, cond::kFormatSyntaxError);
   EXPECT_EQ(number_of(status), 62);
   EXPECT_EQ(printed, "zandor: info (58): format syntax error at or near F3.1)\r\n");
 }

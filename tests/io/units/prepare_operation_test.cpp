@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/units/connection.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"

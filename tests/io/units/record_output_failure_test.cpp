@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/host.h"
 #include "io/units/lub.h"
 #include "io/units/record_output.h"

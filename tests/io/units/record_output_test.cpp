@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/record_buffer.h"

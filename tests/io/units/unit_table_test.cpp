@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"

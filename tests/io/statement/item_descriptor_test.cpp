@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 #include "qelvmdd/statement_builder.hpp"
 
 namespace zandor {

@@ -1,4 +1,4 @@
-#include "io/transfer/transfer_kind.h"
+#include "io/transfer/transfer_kinds.h"
 
 #include <atomic>
 

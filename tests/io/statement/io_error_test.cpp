@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/last_error.h"
 #include "host/host.h"
 #include "io/units/file_share.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "io/transfer/io_statement_block.h"
+#include "io/statement/io_statement_block.h"
 
 namespace zandor {
 

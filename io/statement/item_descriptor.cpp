@@ -1,4 +1,4 @@
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 
 #include "diagnostics/report.h"
 

@@ -18,18 +18,6 @@ enum class IoErrorKind : std::int32_t {
   kCloseUnit = 3,        // close the unit with the default disposition
 };
 
-// Conditions the record and unit layers raise.
-namespace cond {
-constexpr ConditionCode kEndOfFileDuringRead = severe(24);
-constexpr ConditionCode kTooManyRecords = severe(27);
-constexpr ConditionCode kErrorDuringWrite = severe(38);
-constexpr ConditionCode kOutputConversion = warning(63);
-constexpr ConditionCode kOutputOverflowsRecord = severe(66);
-constexpr ConditionCode kEndOfRecordDuringRead = severe(268);
-constexpr ConditionCode kEndOfFileEncountered = severe(613);
-constexpr ConditionCode kEndOfRecordEncountered = severe(758);
-}  // namespace cond
-
 // Raises `code` on the unit the calling thread holds.  Returns the IOSTAT
 // value for compiled code: the IOSTAT code as a signed 16-bit number, -1
 // (end of file taken by END=) or -2 (end of record taken by EOR=).  A
@@ -42,6 +30,11 @@ std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode 
 // IOSTAT=) is set, and is reported with the unit and the file name
 // "unknown" otherwise.
 std::int32_t begin_failed(ConditionCode failure, std::int32_t unit, std::uint32_t flags);
+
+// Ends an open console line before a fault's report (set_fatal_line_ender),
+// where locks are no longer waited for: a unit that another thread holds, or
+// the faulting one, is passed by, and a unit that does not exist is not made.
+void end_console_line_after_fault();
 
 // Closing a unit belongs to CLOSE, which installs its close routine here;
 // until then kind kCloseUnit only ends the statement.

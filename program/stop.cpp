@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "diagnostics/report.h"
 #include "io/transfer/formatted_records.h"
 #include "io/units/implicit_open.h"
@@ -10,7 +10,7 @@
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
 #include "qelvmdd/runtime.h"
-#include "runtime/exit_handler.h"
+#include "program/exit_handler.h"
 #include "runtime/spin_lock.h"
 
 namespace zandor {
@@ -51,7 +51,7 @@ std::int32_t write_stop_line(std::int32_t unit, const char* text, std::size_t le
       return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, lub);
   }
   if (lub.record_type == record_type::kSegmented) {
-    ConditionCode failure = severe(44);
+    ConditionCode failure = cond::kInconsistentRecordType;
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   }
   if (ConditionCode failure = write_text_record(lub, text, length))

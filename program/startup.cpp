@@ -2,17 +2,19 @@
 #include <atomic>
 #include <new>
 
+#include "diagnostics/fatal_report.h"
 #include "host/host.h"
 #include "qelvmdd/runtime.h"
 #include "runtime/command_line.h"
 #include "runtime/exception_state.h"
-#include "runtime/exit_handler.h"
-#include "diagnostics/io_error.h"
+#include "program/exit_handler.h"
+#include "io/statement/io_error.h"
 #include "io/units/close_unit.h"
 #include "runtime/fp_settings.h"
-#include "runtime/library_life.h"
+#include "program/library_life.h"
 #include "runtime/lock_tables.h"
 #include "runtime/memory.h"
+#include "runtime/process_end.h"
 #include "runtime/spin_lock.h"
 #include "runtime/thread_block.h"
 
@@ -24,7 +26,6 @@ SpinLock startup_lock;
 std::atomic<bool> initialised{false};
 ExceptionState* process_exception_state = nullptr;
 std::atomic<std::uint32_t> exit_status{0};
-std::atomic<runtime::ProcessEnder> process_ender{nullptr};
 std::atomic<std::uint32_t> fp_settings_word{0};
 
 constexpr std::uint32_t kNoErrorDialogsMode = 0x8003;
@@ -57,18 +58,6 @@ std::atomic<std::uint32_t>& fp_settings() { return fp_settings_word; }
 namespace runtime {
 
 std::atomic<std::uint32_t>& exit_status_word() { return exit_status; }
-
-void set_process_ender(ProcessEnder ender) { process_ender.store(ender); }
-
-void end_process(std::uint32_t status) {
-  if (ProcessEnder ender = process_ender.load()) ender(status);
-  host::process_exit(status);
-}
-
-void abort_process(std::uint32_t status) {
-  if (ProcessEnder ender = process_ender.load()) ender(status);
-  host::process_abort();
-}
 
 void process_attach() { for_rtl_init_(nullptr, nullptr); }
 
@@ -103,6 +92,8 @@ void for_rtl_init_(const int32_t* argc, char** argv) {
     char name[512];
     close_and_discard(lub, name, sizeof name);
   });
+  // A fault's report ends the console line without waiting for a unit.
+  set_fatal_line_ender(end_console_line_after_fault);
   initialised.store(true);
   if (locked) spin_release(startup_lock);
 }

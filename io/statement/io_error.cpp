@@ -1,4 +1,4 @@
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,28 +53,35 @@ void copy_file_name(const LUB& lub, char (&name)[kFileNameLimit]) {
   name[length] = '\0';
 }
 
+// Ends the line that the console unit left open on standard error, if it
+// did; returns whether it had one.
+bool end_line_of(LUB& lub) {
+  static const char kLineFeed = '\n';
+  FileShare* share = lub.file_share;
+  bool owed = (lub.attr1 & attr1::kConnected) && share != nullptr &&
+              (share->line_open_after_cr || share->line_open_without_cr) &&
+              lub.handle == host::standard_handle(host::StandardHandle::kError);
+  if (!owed) return false;
+  if (write_bytes(&lub, &kLineFeed, 1) < 0) report_system_error(kSystemErrorPrefix, host::last_error());
+  share->line_open_after_cr = false;
+  share->line_open_without_cr = false;
+  return true;
+}
+
 // A line that a console unit left open on standard error is ended before
 // the report, so that the message starts a line of its own.  The unit of the
 // error is held already; the others are taken one at a time.
 void end_console_line(LUB& own) {
-  static const char kLineFeed = '\n';
   for (std::int32_t unit : kConsoleUnits) {
     LUB* lub = &own;
     bool taken = unit != own.unit;
     if (taken && begin_statement(unit, op::kInquire, nullptr, &lub) != kSuccess) continue;
-    FileShare* share = lub->file_share;
-    bool owed = (lub->attr1 & attr1::kConnected) && share != nullptr &&
-                (share->line_open_after_cr || share->line_open_without_cr) &&
-                lub->handle == host::standard_handle(host::StandardHandle::kError);
-    if (owed) {
-      if (write_bytes(lub, &kLineFeed, 1) < 0) report_system_error(kSystemErrorPrefix, host::last_error());
-      share->line_open_after_cr = false;
-      share->line_open_without_cr = false;
-    }
+    bool owed = end_line_of(*lub);
     if (taken) end_statement(*lub);
     if (owed) return;
   }
 }
+
 
 // Frees what a failed connection set up and leaves the unit not connected;
 // the unit number and the statement stay.
@@ -108,6 +115,16 @@ void apply_kind(IoErrorKind kind, LUB& lub) {
 }
 
 }  // namespace
+
+void end_console_line_after_fault() {
+  for (std::int32_t unit : kConsoleUnits) {
+    LUB* lub = nullptr;
+    if (!unit_exists(unit) || begin_statement(unit, op::kInquire, nullptr, &lub) != kSuccess) continue;
+    bool owed = end_line_of(*lub);
+    end_statement(*lub);
+    if (owed) return;
+  }
+}
 
 void set_unit_closer(UnitCloser closer) { unit_closer.store(closer); }
 

@@ -1,4 +1,4 @@
-#include "runtime/exit_handler.h"
+#include "program/exit_handler.h"
 
 #include <cstdio>
 
@@ -13,7 +13,7 @@
 #include "qelvmdd/runtime.h"
 #include "runtime/exception_state.h"
 #include "runtime/fp_settings.h"
-#include "runtime/library_life.h"
+#include "program/library_life.h"
 #include "runtime/lock_tables.h"
 
 namespace zandor {
@@ -32,8 +32,8 @@ struct TrapReport {
   ConditionCode code;
 };
 constexpr TrapReport kTrapReports[] = {
-    {0x200, 0, informational(300)}, {0x100, 1, informational(298)}, {0x400, 2, informational(299)},
-    {0x800, 3, informational(297)}, {0x1000, 4, informational(296)},
+    {0x200, 0, cond::kUnderflowTraps}, {0x100, 1, cond::kOverflowTraps}, {0x400, 2, cond::kDivideByZeroTraps},
+    {0x800, 3, cond::kInvalidTraps}, {0x1000, 4, cond::kInexactTraps},
 };
 
 // A close failure at exit is reported in full but does not end the program

@@ -1,0 +1,113 @@
+#include "diagnostics/fatal_report.h"
+
+#include <atomic>
+#include <cstddef>
+
+#include "diagnostics/message_catalog.h"
+#include "diagnostics/report.h"
+#include "host/host.h"
+#include "runtime/lock_record.h"
+
+namespace zandor {
+
+namespace {
+
+// A report line: the label, the number, the catalog text, a file name.
+constexpr std::size_t kLineSize = 1024;
+
+std::atomic<FatalLineEnder> line_ender{nullptr};
+std::atomic<bool> reporting{false};
+std::atomic<std::uint32_t> first_status{0};
+
+// Appends to a fixed buffer, cutting what does not fit; no C library calls.
+class Line {
+ public:
+  Line(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+  void put(char c) {
+    if (used_ + 1 < size_) buffer_[used_++] = c;
+  }
+  void put(const char* text) {
+    while (text != nullptr && *text != '\0') put(*text++);
+  }
+  void put_number(std::int64_t value, unsigned base) {
+    char digits[24];
+    int count = 0;
+    bool negative = base == 10 && value < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+      unsigned digit = static_cast<unsigned>(magnitude % base);
+      digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+      magnitude /= base;
+    } while (magnitude != 0);
+    if (negative) put('-');
+    while (count > 0) put(digits[--count]);
+  }
+  std::size_t finish() {
+    if (size_ != 0) buffer_[used_] = '\0';
+    return used_;
+  }
+
+ private:
+  char* buffer_;
+  std::size_t size_;
+  std::size_t used_ = 0;
+};
+
+// The catalog text with its inserts: "%s" (any width or precision) the text,
+// d, i, u, x and their length modifiers the number, "%c" the number's
+// character; anything else is copied as it stands.
+void put_text(Line& line, const char* text, const char* text_insert, std::int64_t number_insert) {
+  for (const char* at = text; *at != '\0';) {
+    if (*at != '%') {
+      line.put(*at++);
+      continue;
+    }
+    const char* start = at++;
+    while (*at == '-' || *at == '.' || *at == '*' || (*at >= '0' && *at <= '9')) ++at;
+    while (*at == 'l' || *at == 'h') ++at;
+    switch (*at) {
+      case 's': line.put(text_insert != nullptr ? text_insert : ""); break;
+      case 'd':
+      case 'i':
+      case 'u': line.put_number(number_insert, 10); break;
+      case 'x': line.put_number(number_insert, 16); break;
+      case 'c': line.put(static_cast<char>(number_insert)); break;
+      case '%': line.put('%'); break;
+      default:
+        while (start < at) line.put(*start++);
+        continue;
+    }
+    ++at;
+  }
+}
+
+}  // namespace
+
+void set_fatal_line_ender(FatalLineEnder ender) { line_ender.store(ender); }
+
+std::size_t format_fatal_line(ConditionCode code, const char* text_insert, std::int64_t number_insert,
+                              char* buffer, std::size_t size) {
+  Line line(buffer, size);
+  line.put("zandor: severe (");
+  line.put_number(number_of(code), 10);
+  line.put("): ");
+  const char* text = catalog_text(code);
+  put_text(line, text != nullptr ? text : kMessageNotFound, text_insert, number_insert);
+  return line.finish();
+}
+
+void report_fatal(ConditionCode code, const char* text_insert, std::int64_t number_insert) {
+  // A fault inside the report, or in the exit handler after it, comes back
+  // here: the process ends at once with the status of the first report.
+  if (reporting.exchange(true)) host::process_exit(first_status.load());
+  first_status.store(code);
+  stop_waiting_for_locks();
+
+  char text[kLineSize];
+  std::size_t length = format_fatal_line(code, text_insert, number_insert, text, sizeof text);
+  if (FatalLineEnder ender = line_ender.load()) ender();
+  show_message(text, length);
+  end_program(code);
+}
+
+}  // namespace zandor

@@ -1,0 +1,9 @@
+#include "intrinsics/integer_divide_trap.h"
+
+#include "diagnostics/report.h"
+
+namespace zandor::intrinsics {
+
+void raise_integer_divide_by_zero() { signal_condition(cond::kIntegerDivideByZero, 0); }
+
+}  // namespace zandor::intrinsics
