@@ -6,7 +6,6 @@
 
 #include "diagnostics/report.h"
 #include "host/virtual_memory.h"
-#include "intrinsics/allocation_conditions.h"
 #include "intrinsics/large_block_table.h"
 #include "qelvmdd/allocation.h"
 

@@ -4,6 +4,6 @@
 
 namespace zandor::intrinsics {
 
-void raise_integer_divide_by_zero() { signal_condition(cond::kIntegerDivideByZero, 0); }
+void raise_integer_divide_by_zero() { signal_condition(cond::kExceptionIntegerDivideByZero, 0); }
 
 }  // namespace zandor::intrinsics

@@ -6,16 +6,11 @@
 
 namespace zandor {
 
-namespace cond {
-// What the processor's divide instruction raises for a zero divisor.
-constexpr ConditionCode kIntegerDivideByZero = severe(164);
-}  // namespace cond
-
 namespace intrinsics {
 
 // Raises the condition that a hardware integer divide by zero would raise.
 // There is no exception filter to route it through yet, so it is reported
-// as the severe condition kIntegerDivideByZero ("Program Exception -
+// as the severe condition kExceptionIntegerDivideByZero ("Program Exception -
 // integer divide by zero"), which ends the program through the exit
 // handler.  Callers still return a defined value (0) after it, for the day
 // a program's own handler lets execution go on.
