@@ -57,7 +57,8 @@ inline std::uint64_t eight_digits(std::uint32_t n) {
 
 // Iw of a value below 10^8 in magnitude into a field of at least ten
 // characters: blanks, the digit word and the sign in three stores, without a
-// branch on the value.  False (nothing written) for a longer value.
+// branch on the value (a field wider than sixteen blanks all of its lead).
+// False (nothing written) for a longer value.
 inline bool short_decimal_field(std::int64_t value, std::int32_t width, char* field) {
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   if (magnitude >= kTenToEight) return false;
@@ -66,7 +67,8 @@ inline bool short_decimal_field(std::int64_t value, std::int32_t width, char* fi
   std::int32_t lead = __builtin_ctzll((word - kAsciiZeros) | (std::uint64_t{1} << 56)) >> 3;
   std::uint64_t lead_mask = (std::uint64_t{1} << (8 * lead)) - 1;
   word = (word & ~lead_mask) | (kAsciiBlanks & lead_mask);
-  std::memcpy(field, &kAsciiBlanks, 8);
+  if (width <= 16) std::memcpy(field, &kAsciiBlanks, 8);
+  else std::memset(field, ' ', static_cast<std::size_t>(width - 8));
   std::memcpy(field + width - 8, &word, 8);
   field[width - 9 + lead] = value < 0 ? '-' : ' ';
   return true;

@@ -145,8 +145,9 @@ bool parse_field(const char* p, const char* end, std::int32_t scale, std::int32_
     char c = static_cast<char>(*p | 0x20);
     bool letter = c == 'e' || ((c == 'd' || c == 'q') && (flags & kOnlyLetterE) == 0);
     bool sign = (*p == '+' || *p == '-') && (flags & kNoSignExponent) == 0;
-    if (letter || sign) {
-      if (!any_digit) return false;
+    // A mantissa without digits is zero, whatever exponent letter follows
+    // it; a sign alone starts an exponent only after a digit.
+    if (letter || (sign && any_digit)) {
       has_exponent = true;
       if (letter) {
         ++p;

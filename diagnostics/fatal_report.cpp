@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t kLineSize = 1024;
 
 std::atomic<FatalLineEnder> line_ender{nullptr};
-std::atomic<bool> reporting{false};
-std::atomic<std::uint32_t> first_status{0};
+// The status of the report under way; 0 before the first.
+std::atomic<std::uint32_t> report_status{0};
 
 // Appends to a fixed buffer, cutting what does not fit; no C library calls.
 class Line {
@@ -99,8 +99,8 @@ std::size_t format_fatal_line(ConditionCode code, const char* text_insert, std::
 void report_fatal(ConditionCode code, const char* text_insert, std::int64_t number_insert) {
   // A fault inside the report, or in the exit handler after it, comes back
   // here: the process ends at once with the status of the first report.
-  if (reporting.exchange(true)) host::process_exit(first_status.load());
-  first_status.store(code);
+  std::uint32_t earlier = 0;
+  if (!report_status.compare_exchange_strong(earlier, code)) host::process_exit(earlier);
   stop_waiting_for_locks();
 
   char text[kLineSize];

@@ -9,6 +9,7 @@
 #include "qelvmdd/cvt_integer.h"
 #include "qelvmdd/cvt_real_output.h"
 #include "qelvmdd/cvt_real_input.h"
+#include "qelvmdd/cvt_foreign.h"
 #include "qelvmdd/units.h"
 #include "qelvmdd/inquire.h"
 #include "qelvmdd/allocation.h"
@@ -21,5 +22,10 @@
 #include "qelvmdd/complex_values.h"
 #include "qelvmdd/numeric_intrinsics.h"
 #include "qelvmdd/math_intrinsics.h"
+#include "qelvmdd/character.h"
+#include "qelvmdd/jol_memory_string.h"
+#include "qelvmdd/jol_field.h"
+#include "qelvmdd/date_time.h"
+#include "qelvmdd/random.h"
 
 #endif

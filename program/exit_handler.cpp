@@ -22,6 +22,10 @@ namespace {
 
 constexpr char kModuleName[] = "for_exit_handler";
 constexpr int kUnitTakenLine = 303;
+// How long the end of the program waits for a unit another thread holds.
+// A thread blocked in input may never let go; it holds nothing buffered, so
+// its unit is left as it is.
+constexpr unsigned kHeldUnitWait = 500;
 
 std::atomic<std::uint32_t> trap_counts[kTrapKinds] = {};
 
@@ -57,18 +61,25 @@ void report_trap_counts() {
   }
 }
 
-void close_every_unit() {
+// Closes every unit it can take; false when a unit that another thread
+// holds was left open.
+bool close_every_unit() {
+  bool every = true;
   std::int64_t cursor = -1;
   for (;;) {
     LUB* lub = nullptr;
-    ConditionCode taken = next_unit(&cursor, op::kClose, &lub);
+    ConditionCode taken = next_unit_within(&cursor, op::kClose, &lub, kHeldUnitWait);
     if (taken == cond::kRecursiveIo) continue;  // this thread holds it: skipped
-    if (taken != kSuccess) {
-      signal_condition(cond::kInternalConsistency, 2, kModuleName, kUnitTakenLine);
-      if (cursor == -1) return;
+    if (taken == cond::kContention) {
+      every = false;
       continue;
     }
-    if (lub == nullptr) return;
+    if (taken != kSuccess) {
+      signal_condition(cond::kInternalConsistency, 2, kModuleName, kUnitTakenLine);
+      if (cursor == -1) return every;
+      continue;
+    }
+    if (lub == nullptr) return every;
     if (!(lub->attr1 & attr1::kConnected)) {
       end_statement(*lub);
       continue;
@@ -87,8 +98,10 @@ std::atomic<std::uint32_t>* fp_trap_counts() { return trap_counts; }
 
 std::uint32_t run_exit_handler() {
   report_trap_counts();
-  if (take_units_opened()) close_every_unit();
-  close_down_lock_tables();
+  // The tables stay when a unit is still held: its thread may yet touch them
+  // until the process ends.
+  bool closed = !take_units_opened() || close_every_unit();
+  if (closed) close_down_lock_tables();
   return runtime::exit_status_word().load();
 }
 

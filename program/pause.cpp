@@ -7,6 +7,7 @@
 #include "io/units/operation_codes.h"
 #include "io/units/record_output.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "qelvmdd/runtime.h"
 
 namespace zandor {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr char kPausePrompt[] = "Fortran Pause - Enter command<CR> or <CR> to continue.\n";
 constexpr char kPausePrefix[] = "Fortran Pause - ";
-constexpr std::int32_t kConsoleUnits[] = {6, -2, 0, -1};
 constexpr std::size_t kPauseBufferSize = 1024;
 
 // A console line that a prompt or a non-advancing record left open is ended

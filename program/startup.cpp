@@ -10,6 +10,7 @@
 #include "program/exit_handler.h"
 #include "io/statement/io_error.h"
 #include "io/units/close_unit.h"
+#include "io/units/record_output.h"
 #include "runtime/fp_settings.h"
 #include "program/library_life.h"
 #include "runtime/lock_tables.h"
@@ -29,6 +30,8 @@ std::atomic<std::uint32_t> exit_status{0};
 std::atomic<std::uint32_t> fp_settings_word{0};
 
 constexpr std::uint32_t kNoErrorDialogsMode = 0x8003;
+// How long the unload waits for a unit another thread holds.
+constexpr unsigned kDetachUnitWait = 500;
 
 void take_arguments(const int32_t* argc, char** argv) {
   ArgumentVector vector;
@@ -62,6 +65,9 @@ std::atomic<std::uint32_t>& exit_status_word() { return exit_status; }
 void process_attach() { for_rtl_init_(nullptr, nullptr); }
 
 void process_detach() {
+  // A program that ended without the library's termination (a C main that
+  // returned, or exit) loses no record a BUFFERED unit holds.
+  write_out_held_records(kDetachUnitWait);
   release_thread_block();
   host::tls_delete();
 }

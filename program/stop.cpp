@@ -1,6 +1,5 @@
 // STOP and EXIT.
 #include <cstdlib>
-#include <cstring>
 
 #include "io/statement/io_error.h"
 #include "diagnostics/report.h"
@@ -22,7 +21,6 @@ constexpr char kReturnCode[] = "Return code ";
 constexpr std::uint32_t kReturnFailures = 0x1;
 constexpr std::uint32_t kMessageForm = 0x8000000;
 constexpr std::uint32_t kOpenFlagsGiven = 0x80000000;
-constexpr std::size_t kStopLineSize = 1024;
 
 SpinLock stop_gate;
 bool stop_in_progress = false;
@@ -35,8 +33,8 @@ bool stop_in_progress = false;
 
 // Writes the STOP line as one record of the unit; 0 or the failure's IOSTAT
 // value when the caller asked for failures back.
-std::int32_t write_stop_line(std::int32_t unit, const char* text, std::size_t length, std::uint32_t flags,
-                             std::uint32_t open_flags) {
+std::int32_t write_stop_line(std::int32_t unit, const char* prefix, std::size_t prefix_length, const char* text,
+                             std::size_t length, std::uint32_t flags, std::uint32_t open_flags) {
   LUB* found = nullptr;
   if (ConditionCode failure = begin_statement(unit, op::kStop, nullptr, &found))
     return begin_failed(failure, unit, flags);
@@ -54,7 +52,7 @@ std::int32_t write_stop_line(std::int32_t unit, const char* text, std::size_t le
     ConditionCode failure = cond::kInconsistentRecordType;
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   }
-  if (ConditionCode failure = write_text_record(lub, text, length))
+  if (ConditionCode failure = write_text_record(lub, prefix, prefix_length, text, length))
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);
   end_statement(lub);
   return 0;
@@ -79,18 +77,16 @@ int32_t for_stop_core(const char* text, qelvmdd_charlen length, uint32_t flags, 
   bool message_form = flags & kMessageForm;
   if (size == 0 && !message_form) finish(0);
 
-  char line[kStopLineSize];
-  std::size_t used = 0;
-  auto append = [&](const char* part, std::size_t n) {
-    if (used + n > sizeof line) n = sizeof line - used;
-    std::memcpy(line + used, part, n);
-    used += n;
-  };
-  if (message_form && code_given != 0) append(kReturnCode, sizeof kReturnCode - 1);
-  if (message_form && size == 0) append(kStopMessage, sizeof kStopMessage - 1);
-  else append(text, size);
+  // The whole text, after "Return code " in the message form with a code.
+  bool prefixed = message_form && code_given != 0;
+  const char* prefix = prefixed ? kReturnCode : "";
+  std::size_t prefix_length = prefixed ? sizeof kReturnCode - 1 : 0;
+  if (message_form && size == 0) {
+    text = kStopMessage;
+    size = sizeof kStopMessage - 1;
+  }
   std::int32_t unit = message_form ? 6 : 0;
-  std::int32_t failed = write_stop_line(unit, line, used, flags, open_flags);
+  std::int32_t failed = write_stop_line(unit, prefix, prefix_length, text, size, flags, open_flags);
   if (failed != 0 && (flags & kReturnFailures)) {
     stop_in_progress = false;
     spin_release(stop_gate);

@@ -1,5 +1,7 @@
 #include "runtime/lock_record.h"
 
+#include "host/timed_lock.h"
+
 namespace zandor {
 
 namespace {
@@ -38,12 +40,10 @@ constexpr std::uint32_t kBusy = 1;
 constexpr std::uint32_t kBusyWithMutex = 2;
 
 namespace {
+constexpr unsigned kWaitForEver = ~0U;
 std::atomic<bool> never_wait{false};
-}  // namespace
 
-void stop_waiting_for_locks() { never_wait.store(true); }
-
-ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
+ConditionCode acquire(LockRecord& record, ConditionCode recursion, unsigned milliseconds) {
   if (lock_held_by_caller(record)) return recursion;
   std::uint32_t busy = kBusy;
   if (!reentrancy_at_least(kReentrancyThreaded)) {
@@ -51,8 +51,13 @@ ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   } else {
     if (ConditionCode failure = ensure_mutex(record)) return failure;
     host::Mutex* mutex = record.mutex.load(std::memory_order_acquire);
-    if (!never_wait.load(std::memory_order_relaxed)) host::mutex_lock(mutex);
-    else if (!host::mutex_try_lock(mutex)) return recursion;
+    if (never_wait.load(std::memory_order_relaxed)) {
+      if (!host::mutex_try_lock(mutex)) return recursion;
+    } else if (milliseconds == kWaitForEver) {
+      host::mutex_lock(mutex);
+    } else if (!host::mutex_lock_within(mutex, milliseconds)) {
+      return cond::kContention;
+    }
     if (ConditionCode failure = spin_acquire(record.guard)) {
       host::mutex_unlock(mutex);
       return failure;
@@ -62,6 +67,18 @@ ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   record.owner.store(host::current_thread_id(), std::memory_order_relaxed);
   record.busy.store(busy, std::memory_order_relaxed);
   return kSuccess;
+}
+
+}  // namespace
+
+void stop_waiting_for_locks() { never_wait.store(true); }
+
+ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
+  return acquire(record, recursion, kWaitForEver);
+}
+
+ConditionCode lock_acquire_within(LockRecord& record, ConditionCode recursion, unsigned milliseconds) {
+  return acquire(record, recursion, milliseconds < kWaitForEver ? milliseconds : kWaitForEver - 1);
 }
 
 void lock_release(LockRecord& record) {

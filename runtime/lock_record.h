@@ -25,6 +25,9 @@ struct LockRecord {
 // gets `recursion`; a guard that cannot be taken gives cond::kContention.
 ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion);
 void lock_release(LockRecord& record);
+// The same, waiting at most `milliseconds` for a record another thread
+// holds (cond::kContention when the wait passes).
+ConditionCode lock_acquire_within(LockRecord& record, ConditionCode recursion, unsigned milliseconds);
 
 // From now on a record held by another thread is not waited for: taking it
 // gives `recursion` as if the caller held it.  Set once a fault is being

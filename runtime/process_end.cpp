@@ -12,8 +12,6 @@ std::atomic<ProcessEnder> installed_ender{nullptr};
 
 void set_process_ender(ProcessEnder ender) { installed_ender.store(ender); }
 
-ProcessEnder process_ender() { return installed_ender.load(); }
-
 void end_process(std::uint32_t status) {
   if (ProcessEnder ender = installed_ender.load()) ender(status);
   host::process_exit(status);

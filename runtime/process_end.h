@@ -14,7 +14,5 @@ void set_process_ender(ProcessEnder ender);
 // The same, but the process ends abnormally after the exit handler (leaving
 // a dump), as a severe report does when a dump is asked for.
 [[noreturn]] void abort_process(std::uint32_t status);
-// The ender installed, or null.
-ProcessEnder process_ender();
 
 }  // namespace zandor::runtime

@@ -22,15 +22,6 @@ void restore_signals(const SignalSaveArea& saved) {
   host::signal_restore(host::Signal::kAbort, saved.abort);
 }
 
-SignalGuard::SignalGuard(SignalSaveArea& saved)
-    : saved_(saved), active_(reentrancy_at_least(kReentrancySignals)) {
-  if (active_) protect_signals(saved_);
-}
-
-SignalGuard::~SignalGuard() {
-  if (active_) restore_signals(saved_);
-}
-
 }  // namespace zandor
 
 int32_t for_set_reentrancy(const int32_t* mode) {

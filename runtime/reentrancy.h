@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "qelvmdd/runtime.h"
 
 namespace zandor {
 
@@ -11,6 +12,8 @@ constexpr std::int32_t kReentrancyNone = 0;
 constexpr std::int32_t kReentrancySignals = 1;
 constexpr std::int32_t kReentrancyThreaded = 2;
 constexpr std::int32_t kReentrancyQuery = 3;
+static_assert(kReentrancyNone == QELVMDD_REENTRANCY_NONE && kReentrancySignals == QELVMDD_REENTRANCY_SIGNALS &&
+              kReentrancyThreaded == QELVMDD_REENTRANCY_THREADED && kReentrancyQuery == QELVMDD_REENTRANCY_QUERY);
 
 // The stored mode may be any integer: only "at least 1" and "at least 2" are
 // ever asked.
@@ -25,18 +28,5 @@ struct SignalSaveArea {
 // Sets SIGINT and SIGABRT to "ignore", keeping their handlers in `saved`.
 void protect_signals(SignalSaveArea& saved);
 void restore_signals(const SignalSaveArea& saved);
-
-// Brackets a section with protect/restore when the mode is at least 1.
-class SignalGuard {
- public:
-  explicit SignalGuard(SignalSaveArea& saved);
-  ~SignalGuard();
-  SignalGuard(const SignalGuard&) = delete;
-  SignalGuard& operator=(const SignalGuard&) = delete;
-
- private:
-  SignalSaveArea& saved_;
-  bool active_;
-};
 
 }  // namespace zandor

@@ -9,7 +9,7 @@ namespace zandor {
 namespace {
 
 // Copied into each new block; below the threaded mode it is the shared block.
-ThreadBlock block_template = {nullptr, kInitialSeed1, kInitialSeed2, {0, 0, 0, 0, 0}, {}};
+ThreadBlock block_template = {nullptr, {kInitialSeed1, kInitialSeed2}, {0, 0, 0, 0, 0}};
 OnceGate thread_storage_gate;
 bool thread_storage_ready = false;
 

@@ -12,16 +12,16 @@ namespace zandor {
 
 struct LUB;
 
+// The seed pair of RANDOM_NUMBER, s1 and s2, and its initial values.
+constexpr std::size_t kRandomSeedWords = 2;
 constexpr std::int32_t kInitialSeed1 = 2147483562;
 constexpr std::int32_t kInitialSeed2 = 2147483398;
 constexpr std::size_t kLastErrorWords = 5;
 
 struct ThreadBlock {
   LUB* internal_units;  // head of this thread's internal-file LUB chain
-  std::int32_t seed1;
-  std::int32_t seed2;
+  std::int32_t random_seeds[kRandomSeedWords];  // s1, s2
   std::int32_t last_error[kLastErrorWords];  // filled by reports, read by ERRSNS
-  SignalSaveArea saved_signals;
 };
 
 // The calling thread's block in the threaded mode (created on first use),

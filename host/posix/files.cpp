@@ -178,13 +178,13 @@ bool file_open(const FileOpenRequest& request, Handle* handle) {
   if (request.device) {
     char path[256];
     if (!device_path(request.path, path, sizeof path)) {
-      set_last_error(20);
+      set_last_error(win32_error::kBadUnit);
       return false;
     }
     int fd = open_retrying(path, access_flags(request.access));
     if (fd < 0) {
       if (errno != ENOENT && errno != ENXIO && errno != ENODEV) return fail();
-      set_last_error(20);  // the device is not there: bad unit
+      set_last_error(win32_error::kBadUnit);  // the device is not there: bad unit
       return false;
     }
     *handle = fd;

@@ -103,14 +103,20 @@ struct ErrorPair {
   std::uint32_t win32;
 };
 constexpr ErrorPair kErrorPairs[] = {
-    {ENOENT, 2},   {ENOTDIR, 3},  {EMFILE, 4},   {ENFILE, 4},    {EACCES, 5},
-    {EPERM, 5},    {EISDIR, 5},   {EBADF, 6},    {ENOMEM, 8},    {EROFS, 19},
-    {ENXIO, 21},   {ENODEV, 21},  {EAGAIN, 32},  {EEXIST, 80},   {EINVAL, 87},
-    {EPIPE, 109},  {ENOSPC, 112}, {ESPIPE, 132}, {ENAMETOOLONG, 206},
-    {EINPROGRESS, 997},           {EIO, 1117},
+    {ENOENT, win32_error::kFileNotFound},      {ENOTDIR, win32_error::kPathNotFound},
+    {EMFILE, win32_error::kTooManyOpenFiles},  {ENFILE, win32_error::kTooManyOpenFiles},
+    {EACCES, win32_error::kAccessDenied},      {EPERM, win32_error::kAccessDenied},
+    {EISDIR, win32_error::kAccessDenied},      {EBADF, win32_error::kInvalidHandle},
+    {ENOMEM, win32_error::kNotEnoughMemory},   {EROFS, win32_error::kWriteProtect},
+    {ENXIO, win32_error::kNotReady},           {ENODEV, win32_error::kNotReady},
+    {EAGAIN, win32_error::kSharingViolation},  {EEXIST, win32_error::kFileExists},
+    {EINVAL, win32_error::kInvalidParameter},  {EPIPE, win32_error::kBrokenPipe},
+    {ENOSPC, win32_error::kDiskFull},          {ESPIPE, win32_error::kSeekOnDevice},
+    {ENAMETOOLONG, win32_error::kFileNameTooLong}, {EINPROGRESS, win32_error::kIoPending},
+    {EIO, win32_error::kIoDevice},
 };
 // A device attached to the system is not functioning: any errno not listed.
-constexpr std::uint32_t kOtherError = 31;
+constexpr std::uint32_t kOtherError = win32_error::kGeneralFailure;
 
 }  // namespace
 

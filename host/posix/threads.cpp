@@ -8,13 +8,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "host/posix/mutex.h"
 #include "host/threads.h"
 
 namespace zandor::host {
-
-struct Mutex {
-  pthread_mutex_t native;
-};
 
 Mutex* mutex_create() {
   auto* mutex = static_cast<Mutex*>(std::malloc(sizeof(Mutex)));

@@ -14,6 +14,7 @@
 #include "io/units/operation_codes.h"
 #include "io/units/record_output.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "runtime/memory.h"
 
 namespace zandor {
@@ -33,8 +34,6 @@ constexpr ConditionCode kEorCodes[] = {cond::kEndOfRecordDuringRead, cond::kEndO
 constexpr std::int32_t kIostatEnd = -1;
 constexpr std::int32_t kIostatEor = -2;
 
-// The console units whose open line is ended before a report, in order.
-constexpr std::int32_t kConsoleUnits[] = {6, -2, 0, -1};
 
 std::atomic<UnitCloser> unit_closer{nullptr};
 
@@ -141,20 +140,25 @@ std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode 
   std::int32_t unit = lub.unit;
 
   if (lub.formatted() && code != cond::kOutputConversion && lub.file_share != nullptr) {
-    lub.file_share->record_pending = false;  // a held record is given up
+    // A prompt held on the console is given up; a file keeps the record that
+    // earlier statements left held.
+    if (lub.structure == StructureKind::kTerminal) lub.file_share->record_pending = false;
     lub.file_share->read_pending = false;
   }
   store_last_error(iostat_code, lub.last_system_error, unit);
 
+  // The IOSTAT value decides between an error and an end condition: a
+  // WRITE that meets no internal record has the end-of-file message but is
+  // an error (67).
   std::int32_t result = static_cast<std::int16_t>(iostat_code & 0xFFFFU);
-  bool handed_back = ((lub.attr1 & attr1::kErrOrIostat) && !listed(code, kEndOrEorCodes)) ||
+  bool handed_back = ((lub.attr1 & attr1::kErrOrIostat) && !listed(iostat_code, kEndOrEorCodes)) ||
                      (code == cond::kOutputConversion && (lub.attr2 & attr2::kSuppressConversionErrors));
   bool end_or_eor = false;
   if (!handed_back) {
-    if ((lub.attr1 & attr1::kEndSpecifier) && listed(code, kEndCodes)) {
+    if ((lub.attr1 & attr1::kEndSpecifier) && listed(iostat_code, kEndCodes)) {
       result = kIostatEnd;
       end_or_eor = true;
-    } else if ((lub.attr2 & attr2::kEorSpecifier) && listed(code, kEorCodes)) {
+    } else if ((lub.attr2 & attr2::kEorSpecifier) && listed(iostat_code, kEorCodes)) {
       result = kIostatEor;
       end_or_eor = true;
     }

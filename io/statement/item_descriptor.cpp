@@ -132,7 +132,7 @@ bool data_item_follows(ItemCursor cursor, std::int32_t* terminator) {
       *terminator = 0;
       return false;
     }
-    if (item.length != 0 && type != item_type::kGroupOpen && type != item_type::kGroupClose) {
+    if (!supplies_no_values(item, array) && type != item_type::kGroupOpen && type != item_type::kGroupClose) {
       *terminator = 0;
       return true;
     }

@@ -122,8 +122,8 @@ ConditionCode decode_item(ItemCursor& cursor, ItemInfo& item, ArrayInfo& array);
 // Type code of the item at the cursor.
 inline std::int32_t peek_type(const ItemCursor& cursor) { return cursor.desc[0]; }
 
-// Scans forward from `cursor` (without moving it) past items of length zero:
-// true when a data item follows before the next terminator.  `terminator`
+// Scans forward from `cursor` (without moving it) past items that supply no
+// values: true when a data item follows before the next terminator.  `terminator`
 // receives the terminator met (or 0 when a data item follows).
 bool data_item_follows(ItemCursor cursor, std::int32_t* terminator);
 
@@ -135,13 +135,22 @@ bool advance_subscripts(int start, std::int32_t* subscripts, const ArrayInfo& ar
 char* element_address(const std::int32_t* subscripts, const ArrayInfo& array);
 
 // Calls visit(address, element length) for each element of a decoded item
-// in the order of the element walk: a scalar once with its whole length, an
+// in the order of the element walk: a scalar once with its whole length (a
+// CHARACTER*0 scalar too), an
 // item given by length and address (classes 5 and 6) element by element, a
 // class 7 or 8 array in column-major order.  A complex element is passed
 // whole.  Stops at the first non-zero result and returns it.
+// True for an item that supplies no values: a zero-sized array (or an item
+// of classes 5 and 6 of length zero).  A scalar of length zero (CHARACTER*0)
+// is one value that transfers no characters.
+inline bool supplies_no_values(const ItemInfo& item, const ArrayInfo& array) {
+  if (item.length < 0) return true;
+  return item.length == 0 && (passing::is_array(array.passing_class) || array.passing_class == passing::kLengthAddress);
+}
+
 template <class Visit>
 ConditionCode for_each_element(const ItemInfo& item, const ArrayInfo& array, Visit&& visit) {
-  if (item.length <= 0) return kSuccess;
+  if (supplies_no_values(item, array)) return kSuccess;
   if (array.passing_class == passing::kContiguousArray || array.passing_class == passing::kLengthAddress) {
     std::int32_t step = array.passing_class == passing::kContiguousArray
                             ? item.element_size

@@ -35,6 +35,12 @@ struct StatementState {
 
   bool blanks_as_zeros = false;  // formatted input: BZ in effect at the start
 
+  // A WRITE that went on in the record an earlier non-advancing WRITE held:
+  // where that record's position and end stood (offsets from the buffer
+  // start), so that a failure gives the record back as it was; -1 otherwise.
+  std::int64_t held_current = -1;
+  std::int64_t held_end = -1;
+
   ConditionCode deferred = kSuccess;  // reported when the statement ends
   // When set, the IOSTAT value of a failure whose message is another one.
   ConditionCode failure_iostat = kSuccess;

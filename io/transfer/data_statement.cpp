@@ -4,6 +4,7 @@
 
 #include "io/statement/io_error.h"
 #include "io/transfer/format_compiler.h"
+#include "io/transfer/formatted_records.h"
 #include "io/transfer/internal_file.h"
 #include "io/transfer/transfer_kinds.h"
 #include "io/statement/io_statement_block.h"
@@ -28,6 +29,7 @@ void release_statement_resources(LUB& lub) {
 
 std::int32_t fail_statement(LUB& lub, ConditionCode code, ConditionCode iostat_code) {
   release_statement_resources(lub);
+  give_back_held_record(lub);
   return raise_io_error(IoErrorKind::kEndStatement, code, iostat_code, lub);
 }
 
@@ -64,8 +66,10 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   };
   bool compatibility = lub.attr2 & attr2::kCompatibility;
   bool direct = lub.attr1 & attr1::kDirect;
-  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly)) return fail(cond::kWriteToReadOnly, cond::kWriteToReadOnly);
-  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed)) return fail(cond::kDirectToKeyedUnit, cond::kMixedAccess);
+  if ((checks & check::kReadOnly) && (lub.attr1 & attr1::kReadOnly))
+    return fail(cond::kWriteToReadOnly, cond::kWriteToReadOnly);
+  if ((checks & check::kKeyed) && (lub.attr1 & attr1::kKeyed))
+    return fail(cond::kDirectToKeyedUnit, cond::kMixedAccess);
   if (direct) {
     bool refuse = (checks & check::kDirectAlways) || ((checks & check::kDirectUnlessCompat) && !compatibility) ||
                   ((checks & check::kDirectFortranCc) && lub.carriage_control == carriage_control::kFortran);
@@ -73,9 +77,12 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
   }
   // FORM='BINARY' is an unformatted connection too.
   bool unformatted = (lub.attr1 & attr1::kUnformatted) || (lub.attr2 & attr2::kFormBinary);
-  if ((checks & check::kUnformattedUnit) && unformatted) return fail(cond::kFormattedToUnformattedUnit, cond::kMixedAccess);
-  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted)) return fail(cond::kUnformattedToFormattedUnit, cond::kMixedAccess);
-  if ((checks & check::kCompatNotDirect) && compatibility && !direct) return fail(cond::kDirectIoInconsistent, cond::kDirectIoInconsistent);
+  if ((checks & check::kUnformattedUnit) && unformatted)
+    return fail(cond::kFormattedToUnformattedUnit, cond::kMixedAccess);
+  if ((checks & check::kFormattedUnit) && (lub.attr1 & attr1::kFormatted))
+    return fail(cond::kUnformattedToFormattedUnit, cond::kMixedAccess);
+  if ((checks & check::kCompatNotDirect) && compatibility && !direct)
+    return fail(cond::kDirectIoInconsistent, cond::kDirectIoInconsistent);
   return true;
 }
 
@@ -179,7 +186,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
 
 std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
   LUB* found = nullptr;
-  if (ConditionCode failure = begin_statement(kInternalFileUnit, rule.operation, call.ios, &found))
+  if (ConditionCode failure = begin_internal_statement(rule.operation, call.ios, &found))
     return begin_failed(failure, kInternalFileUnit, call.flags);
   LUB& lub = *found;
   store_specifiers(lub, rule, call.flags);

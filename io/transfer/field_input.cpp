@@ -108,6 +108,7 @@ ConditionCode input_field(const FormattedContext& context, const FieldEdit& edit
   switch (edit.family) {
     case Family::kA: {
       std::int32_t size = item.length;
+      if (size == 0) return kSuccess;  // CHARACTER*0, perhaps without an address
       if (size >= length) {
         std::memcpy(item.address, field, static_cast<std::size_t>(length));
         std::memset(item.address + length, ' ', static_cast<std::size_t>(size - length));

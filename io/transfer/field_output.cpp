@@ -132,10 +132,12 @@ ConditionCode output_field(const LUB& lub, const FormattedContext& context, cons
   ConditionCode result = kSuccess;
   switch (edit.family) {
     case Family::kA:
+      // A CHARACTER*0 item may come without an address: nothing is copied.
       if (edit.w > item.length) {
         std::memset(field, ' ', static_cast<std::size_t>(edit.w - item.length));
-        std::memcpy(field + edit.w - item.length, item.address, static_cast<std::size_t>(item.length));
-      } else {
+        if (item.length > 0)
+          std::memcpy(field + edit.w - item.length, item.address, static_cast<std::size_t>(item.length));
+      } else if (edit.w > 0) {
         std::memcpy(field, item.address, static_cast<std::size_t>(edit.w));
       }
       return kSuccess;

@@ -38,14 +38,12 @@ struct FormattedContext {
   FormatElement element;       // the element being executed
   std::uint32_t repeat = 0;    // remaining uses of the current data descriptor
   bool data_pending = false;   // the current element is a data descriptor with uses left
-  ConditionCode deferred = kSuccess;
   std::uint32_t group_count[kFormatLevels] = {};
   std::uint32_t group_start[kFormatLevels] = {};
   std::int32_t scale = 0;
   std::uint8_t level = 0;
   std::uint32_t reversion = 0;  // offset of the last level-1 group start (0: the whole format)
   std::uint32_t flags = 0;
-  std::int32_t virtual_blanks = 0;  // input past the record end under padding
   std::int64_t size_count = 0;      // characters transferred, for SIZE=
   bool pass_without_data = false;   // the last pass through the format ran no data descriptor
   bool record_has_content = false;

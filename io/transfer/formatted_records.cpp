@@ -27,6 +27,7 @@ void enter_slice(LUB& lub, std::int32_t index, bool blank) {
   lub.current = lub.record_data;
   lub.record_limit = lub.record_data + length;
   lub.high_water = nullptr;
+  lub.virtual_blanks = 0;
   if (blank) std::memset(lub.record_data, ' ', static_cast<std::size_t>(length));
 }
 
@@ -57,8 +58,11 @@ ConditionCode update_associated_variable(LUB& lub) {
 
 // A record of a direct-access unit starts as blanks to the record length;
 // on a RELATIVE file whose records carry a marker, the data starts after it.
+// The record's end is its high-water mark from the start: positions that X,
+// T or TR passed without a field after them are not part of it.
 void begin_external_record(LUB& lub) {
   begin_output_record(lub);
+  lub.high_water = lub.current;
   if (!direct(lub)) return;
   if (lub.record_limit > lub.current) std::memset(lub.current, ' ', static_cast<std::size_t>(lub.record_limit - lub.current));
   if (has_record_marker(lub)) {
@@ -72,6 +76,7 @@ void begin_external_record(LUB& lub) {
 ConditionCode write_record(LUB& lub) {
   ConditionCode written = direct(lub) ? write_direct_record(lub) : write_formatted_record(lub);
   lub.attr2 &= ~attr2::kNoAdvance;
+  lub.statement_state.held_current = lub.statement_state.held_end = -1;
   if (written) return written;
   ++lub.record_number;
   lub.attr2 &= ~attr2::kPositionAsis;
@@ -85,6 +90,9 @@ bool continues_pending_record(LUB& lub) {
   if (share == nullptr || !share->record_pending || share->pending_owner != &lub) return false;
   share->record_pending = false;
   share->pending_owner = nullptr;
+  StatementState& state = lub.statement_state;
+  state.held_current = lub.current - lub.buffer_start;
+  state.held_end = record_end(lub) - lub.buffer_start;
   return true;
 }
 
@@ -170,11 +178,24 @@ ConditionCode end_input_records(LUB& lub) {
   return update_associated_variable(lub);
 }
 
-ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length) {
+void give_back_held_record(LUB& lub) {
+  StatementState& state = lub.statement_state;
+  if (state.held_current < 0 || lub.file_share == nullptr) return;
+  lub.current = lub.buffer_start + state.held_current;
+  lub.high_water = lub.buffer_start + state.held_end;
+  lub.file_share->record_pending = true;
+  lub.file_share->pending_owner = &lub;
+  state.held_current = state.held_end = -1;
+}
+
+ConditionCode write_text_record(LUB& lub, const char* prefix, std::size_t prefix_length, const char* text,
+                                std::size_t length) {
   if (ConditionCode failure = begin_records(lub, false)) return failure;
-  if (ConditionCode failure = output_room(lub, static_cast<std::int64_t>(length))) return failure;
-  std::memcpy(lub.current, text, length);
-  lub.current += length;
+  std::int64_t whole = static_cast<std::int64_t>(prefix_length) + static_cast<std::int64_t>(length);
+  if (ConditionCode failure = output_room(lub, whole)) return failure;
+  if (prefix_length > 0) std::memcpy(lub.current, prefix, prefix_length);
+  if (length > 0) std::memcpy(lub.current + prefix_length, text, length);
+  lub.current += whole;
   lub.high_water = lub.current;
   return end_output_records(lub);
 }

@@ -25,9 +25,14 @@ ConditionCode next_input_record(LUB& lub);
 // after the record (input).
 ConditionCode end_output_records(LUB& lub);
 ConditionCode end_input_records(LUB& lub);
-// Writes `length` characters as one whole formatted record of the unit (the
-// STOP message).
-ConditionCode write_text_record(LUB& lub, const char* text, std::size_t length);
+// A WRITE that went on in a held non-advancing record and failed before
+// writing it: the record is held again as the earlier statements left it.
+void give_back_held_record(LUB& lub);
+
+// Writes the prefix and then the text as one whole formatted record of the
+// unit (the STOP message), of any length.
+ConditionCode write_text_record(LUB& lub, const char* prefix, std::size_t prefix_length, const char* text,
+                                std::size_t length);
 
 // Makes the current output record hold `length` characters from its start;
 // kOutputOverflowsRecord when it cannot grow that far.

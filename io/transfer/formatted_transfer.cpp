@@ -22,8 +22,35 @@ namespace zandor {
 
 namespace {
 
-// Scratch for minimal-width fields and padded input fields.
+// Scratch for minimal-width output fields, and for padded input fields up
+// to this width (a wider one takes its room from the heap).
 constexpr std::int32_t kScratchSize = 1024;
+
+// Room for one padded input field.
+class FieldScratch {
+ public:
+  FieldScratch() = default;
+  FieldScratch(const FieldScratch&) = delete;
+  FieldScratch& operator=(const FieldScratch&) = delete;
+  ~FieldScratch() { release(wide_); }
+
+  // `size` bytes of room, or cond::kInsufficientMemory.
+  ConditionCode room(std::int32_t size, char** bytes) {
+    if (size <= kScratchSize) {
+      *bytes = local_;
+      return kSuccess;
+    }
+    release(wide_);
+    wide_ = nullptr;
+    if (ConditionCode failure = allocate(static_cast<std::size_t>(size), &wide_)) return failure;
+    *bytes = wide_;
+    return kSuccess;
+  }
+
+ private:
+  char local_[kScratchSize];
+  char* wide_ = nullptr;
+};
 
 FormattedContext& context_of(LUB& lub) { return *lub.formatted_context; }
 
@@ -49,9 +76,11 @@ ConditionCode put_text(LUB& lub, const char* text, std::int32_t length) {
   return kSuccess;
 }
 
+// X, T, TL and TR.  Input past the record end is held as blanks owed beyond
+// it, so that the position stays inside the record.
 ConditionCode move_position(LUB& lub, bool reading) {
   FormattedContext& context = context_of(lub);
-  std::int64_t target = position_move(context, offset(lub));
+  std::int64_t target = position_move(context, offset(lub) + (reading ? lub.virtual_blanks : 0));
   if (!reading) {
     if (ConditionCode failure = output_room(lub, target)) {
       // Internal and fixed records keep their size: the position stays at
@@ -61,7 +90,7 @@ ConditionCode move_position(LUB& lub, bool reading) {
     }
   } else {
     std::int64_t end = lub.record_limit - lub.record_data;
-    context.virtual_blanks = target > end ? static_cast<std::int32_t>(target - end) : 0;
+    lub.virtual_blanks = target > end ? static_cast<std::int32_t>(target - end) : 0;
     if (target > end) target = end;
   }
   lub.current = lub.record_data + target;
@@ -104,14 +133,14 @@ ConditionCode output_item(LUB& lub, const Element& item) {
 // Reads a field of up to `width` characters at the position: a comma ends a
 // non-A field early; a record that ends first is padded or refused as the
 // unit's PAD= and semantics say.
-ConditionCode read_field(LUB& lub, const FieldEdit& edit, char* scratch, const char** field,
+ConditionCode read_field(LUB& lub, const FieldEdit& edit, FieldScratch& scratch, const char** field,
                          std::int32_t* length, std::int32_t* consumed) {
   FormattedContext& context = context_of(lub);
   std::int64_t available = lub.record_limit - lub.current;
   if (available < 0) available = 0;
   std::int32_t width = edit.w;
   std::int32_t take = static_cast<std::int32_t>(available < width ? available : width);
-  if (context.virtual_blanks > 0) take = 0;  // positioned past the record end
+  if (lub.virtual_blanks > 0) take = 0;  // positioned past the record end
   bool ended_by_comma = false;
   if (edit.family != Family::kA) {
     const void* comma = std::memchr(lub.current, ',', static_cast<std::size_t>(take));
@@ -129,10 +158,11 @@ ConditionCode read_field(LUB& lub, const FieldEdit& edit, char* scratch, const c
   bool standard = lub.attr2 & attr2::kStandardSemantics;
   if (lub.statement_state.non_advancing) context.end_of_record = true;
   if (pad) {
-    if (width > kScratchSize) width = kScratchSize;
-    std::memcpy(scratch, lub.current, static_cast<std::size_t>(take));
-    std::memset(scratch + take, ' ', static_cast<std::size_t>(width - take));
-    *field = scratch;
+    char* padded = nullptr;
+    if (ConditionCode failure = scratch.room(width, &padded)) return failure;
+    std::memcpy(padded, lub.current, static_cast<std::size_t>(take));
+    std::memset(padded + take, ' ', static_cast<std::size_t>(width - take));
+    *field = padded;
     *length = width;
     return kSuccess;
   }
@@ -146,7 +176,7 @@ ConditionCode input_item(LUB& lub, const Element& item) {
   if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
     return failure;
   if (--context.repeat == 0) context.data_pending = false;
-  char scratch[kScratchSize];
+  FieldScratch scratch;
   const char* field = nullptr;
   std::int32_t length = 0, consumed = 0;
   if (ConditionCode failure = read_field(lub, edit, scratch, &field, &length, &consumed)) return failure;
@@ -166,6 +196,18 @@ ConditionCode store_remaining(LUB& lub, const Element& item) {
   std::int64_t remaining = lub.record_limit - lub.current;
   store_integer(item.address, item.type, remaining > 0 ? remaining : 0);
   return kSuccess;
+}
+
+// "$" and "\" on output: the record ends without advancing.  On a
+// sequential unit with the compatibility attribute the record is held
+// instead, as a non-advancing WRITE holds it, for the unit's terminal to
+// show or the next WRITE to go on with; on a direct-access unit only the
+// carriage-control mark applies, and not with that attribute.
+void end_without_advancing(LUB& lub) {
+  bool compatibility = (lub.attr2 & attr2::kCompatibility) != 0;
+  bool direct = (lub.attr1 & attr1::kDirect) != 0;
+  if (compatibility && !direct) lub.statement_state.non_advancing = true;
+  else if (!compatibility) lub.attr2 |= attr2::kNoAdvance;
 }
 
 // ---- the item loop ----------------------------------------------------------
@@ -202,7 +244,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
         break;
       case FormatAction::kColon: break;  // an item is here: go on
       case FormatAction::kDollar:
-        if (!reading) lub.attr2 |= attr2::kNoAdvance;
+        if (!reading) end_without_advancing(lub);
         break;
       case FormatAction::kPosition: result = move_position(lub, reading); break;
       case FormatAction::kFormatEnd:
@@ -236,7 +278,7 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
           result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
       case FormatAction::kDollar:
-        if (!reading) lub.attr2 |= attr2::kNoAdvance;
+        if (!reading) end_without_advancing(lub);
         break;
       case FormatAction::kPosition: result = move_position(lub, reading); break;
     }

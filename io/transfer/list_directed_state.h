@@ -11,9 +11,11 @@
 
 namespace zandor {
 
-// The characters of a character value (and the part texts of a complex
-// value), allocated when the first such value is met and grown on demand.
-// It belongs to the statement state: a cleared state frees it.
+// The characters of a character value (the part texts of a complex value on
+// input, the delimited text on output), allocated when the first such value
+// is met and grown on demand.  It belongs to the unit and is kept from one
+// statement to the next, so that statements allocate nothing of their own;
+// closing the unit frees it.
 class ValueBuffer {
  public:
   ValueBuffer() = default;
@@ -76,7 +78,6 @@ struct ListDirectedState {
   std::int32_t last_type = 0;       // type code of the last value in the record (0: none)
 
   // Input.
-  ValueBuffer value_buffer;
   ListValue value;               // the current value (repeated ones included)
   std::int32_t repeat = 0;       // further uses of the current value
   bool after_value = false;      // a value ended and its separator is not consumed yet

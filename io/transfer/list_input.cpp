@@ -241,8 +241,8 @@ ConditionCode Scanner::after_count(std::int32_t count, bool undelimited) {
 ConditionCode Scanner::read_quoted() {
   char delimiter = peek();
   ++lub_.current;
-  if (ConditionCode failure = state_.value_buffer.reserve(kValueBufferSize)) return failure;
-  char* out = state_.value_buffer.data();
+  if (ConditionCode failure = lub_.value_buffer.reserve(kValueBufferSize)) return failure;
+  char* out = lub_.value_buffer.data();
   std::int32_t length = 0;
   for (;;) {
     if (at_end()) {
@@ -304,15 +304,15 @@ ConditionCode Scanner::read_complex() {
     if (ConditionCode failure = skip_blanks()) return failure;
     if (ConditionCode failure = read_number(&parts[k])) return failure;
     std::int32_t size = total + parts[k].length;
-    if (ConditionCode failure = state_.value_buffer.reserve(size > kValueBufferSize ? size : kValueBufferSize))
+    if (ConditionCode failure = lub_.value_buffer.reserve(size > kValueBufferSize ? size : kValueBufferSize))
       return failure;
-    std::memcpy(state_.value_buffer.data() + total, parts[k].text, static_cast<std::size_t>(parts[k].length));
+    std::memcpy(lub_.value_buffer.data() + total, parts[k].text, static_cast<std::size_t>(parts[k].length));
     total = size;
     if (ConditionCode failure = skip_blanks()) return failure;
     if (peek() != (k == 0 ? ',' : ')')) return cond::kListSyntax;
     ++lub_.current;
   }
-  parts[0].text = state_.value_buffer.data();
+  parts[0].text = lub_.value_buffer.data();
   parts[1].text = parts[0].text + parts[0].length;
   state_.value.kind = ValueKind::kComplex;
   state_.value.first = parts[0];

@@ -75,6 +75,7 @@ void advance(LUB& lub, std::int32_t count) {
 }
 
 ConditionCode put(LUB& lub, const char* text, std::int32_t count) {
+  if (count == 0) return kSuccess;  // a CHARACTER*0 value may come without an address
   if (ConditionCode failure = make_room(lub, count)) return failure;
   std::memcpy(lub.current, text, static_cast<std::size_t>(count));
   advance(lub, count);
@@ -271,12 +272,11 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
   if (state.record_start_blank && n <= state.room) {
     if (ConditionCode failure = owed_blank(lub, state)) return failure;
   }
-  ValueBuffer work;
   bool delimited = false;
   if (standard(lub)) {
     if (lub.delimiter != 0) {
-      if (ConditionCode failure = delimit(lub, state, text, n, &work, &n)) return failure;
-      text = work.data();
+      if (ConditionCode failure = delimit(lub, state, text, n, &lub.value_buffer, &n)) return failure;
+      text = lub.value_buffer.data();
       delimited = true;
     } else if (!(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
                state.last_type != item_type::kCharacter && state.room >= 1) {
@@ -357,7 +357,7 @@ ConditionCode list_write_start(LUB& lub) {
 }
 
 ConditionCode list_write_item(LUB& lub, const ItemInfo& item, const ArrayInfo& array) {
-  if (item.length <= 0) return kSuccess;  // no values, nothing written
+  if (supplies_no_values(item, array)) return kSuccess;  // no values, nothing written
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) {
     lub.statement_state.failure_iostat = cond::kTooMuchData;

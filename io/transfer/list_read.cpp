@@ -230,10 +230,6 @@ ConditionCode list_read_item(LUB& lub, const ItemInfo& item, const ArrayInfo& ar
   return for_each_value(item, array, [&](const Element& value) { return read_value(lub, state, value, field); });
 }
 
-ConditionCode list_read_finish(LUB& lub) {
-  ValueBuffer& buffer = lub.statement_state.list.value_buffer;
-  if (buffer.data() != nullptr) buffer = ValueBuffer{};
-  return end_input_records(lub);
-}
+ConditionCode list_read_finish(LUB& lub) { return end_input_records(lub); }
 
 }  // namespace zandor

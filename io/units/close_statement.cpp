@@ -9,6 +9,7 @@
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "qelvmdd/units.h"
 
 namespace zandor {
@@ -97,7 +98,7 @@ int32_t for_close(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, qelvmdd_d
   }
   if (ConditionCode failure = discard_unit(unit)) return begin_failed(failure, unit, flags);
   if (statement != nullptr) statement->lub = nullptr;
-  if (is_standard_unit(unit)) {
+  if (is_preconnected(unit)) {
     // A standard unit the program closed no longer counts as preconnected.
     LUB* fresh = nullptr;
     if (begin_statement(unit, op::kClose, nullptr, &fresh) == kSuccess) {

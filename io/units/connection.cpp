@@ -14,6 +14,7 @@
 #include "io/units/file_names.h"
 #include "io/units/file_share.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "qelvmdd/units.h"
 #include "runtime/command_line.h"
 #include "runtime/memory.h"
@@ -29,6 +30,42 @@ constexpr char kEndOfFileMark = 26;  // Ctrl-Z, left at the end by other program
 constexpr std::uint64_t kLargestBuffer = 0x7FFFFFFFU;
 constexpr std::int64_t kLargestBlockSize = 2147483136;
 
+// Record size (bytes in the buffer) and record length (in RECL units) when
+// RECL= is not given.
+struct RecordDefault {
+  std::uint64_t size;
+  std::int32_t length;
+};
+constexpr RecordDefault kBinaryRecord = {1024, 65536};
+constexpr RecordDefault kCompatibilityFormattedRecord = {1024, 1024};
+constexpr RecordDefault kUnformattedRecord = {2048, 510};
+constexpr RecordDefault kFormattedRecord = {133, 132};
+
+// What the record size adds to RECL: unformatted RECL counts 4-byte words;
+// the length words of a VARIABLE record, the control word of a SEGMENTED
+// one, the line end of a stream record, the translation prefix of FORTRAN
+// carriage control, the marker of a RELATIVE record, and the line end of a
+// compatibility FORMATTED DIRECT record.
+constexpr std::uint64_t kUnformattedReclUnit = 4;
+constexpr std::uint64_t kVariableLengthWords = 8;
+constexpr std::uint64_t kSegmentControlWord = 4;
+constexpr std::uint64_t kLineEnd = 1;
+constexpr std::uint64_t kFortranPrefix = 5;
+constexpr std::uint64_t kRelativeRecordMarker = 1;
+constexpr std::uint64_t kCompatibilityDirectLineEnd = 2;
+
+// BLOCKSIZE: its default, and the unit it is rounded up to.
+constexpr std::int64_t kDefaultBlockSize = 8192;
+constexpr std::int64_t kCompatibilityBlockSize = 1024;
+constexpr std::int64_t kBlockUnit = 512;
+
+// The list-directed line length of a unit whose RECL was defaulted, and
+// what FORTRAN carriage control adds to it (FIXED records, the others).
+constexpr std::uint32_t kDefaultLineLength = 80;
+constexpr std::uint32_t kCompatibilityLineLength = 79;
+constexpr std::uint32_t kFortranFixedLineExtra = 1;
+constexpr std::uint32_t kFortranLineExtra = 5;
+
 std::atomic<bool> units_opened{false};
 
 // Operating-system errors of a failed open, with the conditions they give
@@ -40,12 +77,18 @@ struct SystemErrorRule {
   ConditionCode alternative;
 };
 constexpr SystemErrorRule kSystemErrors[] = {
-    {2, cond::kFileNotFound, cond::kFileNotFoundShort},     {3, cond::kFileNotFound, cond::kFileNotFoundShort},
-    {4, cond::kOpenFailure, cond::kTooManyOpenFiles},      {5, cond::kPermissionDenied, cond::kAccessNotAllowed},
-    {19, cond::kPermissionDenied, cond::kAccessNotAllowed}, {15, cond::kNoSuchDevice, cond::kNoSuchDevice},
-    {20, cond::kNoSuchDevice, cond::kNoSuchDevice},  {80, cond::kCannotOverwrite, cond::kFileAlreadyExists},
-    {183, cond::kCannotOverwrite, cond::kFileAlreadyExists}, {123, cond::kFileNameError, cond::kFileNameError},
-    {161, cond::kFileNameError, cond::kFileNameError}, {206, cond::kFileNameError, cond::kFileNameError},
+    {host::win32_error::kFileNotFound, cond::kFileNotFound, cond::kFileNotFoundShort},
+    {host::win32_error::kPathNotFound, cond::kFileNotFound, cond::kFileNotFoundShort},
+    {host::win32_error::kTooManyOpenFiles, cond::kOpenFailure, cond::kTooManyOpenFiles},
+    {host::win32_error::kAccessDenied, cond::kPermissionDenied, cond::kAccessNotAllowed},
+    {host::win32_error::kWriteProtect, cond::kPermissionDenied, cond::kAccessNotAllowed},
+    {host::win32_error::kInvalidDrive, cond::kNoSuchDevice, cond::kNoSuchDevice},
+    {host::win32_error::kBadUnit, cond::kNoSuchDevice, cond::kNoSuchDevice},
+    {host::win32_error::kFileExists, cond::kCannotOverwrite, cond::kFileAlreadyExists},
+    {host::win32_error::kAlreadyExists, cond::kCannotOverwrite, cond::kFileAlreadyExists},
+    {host::win32_error::kInvalidName, cond::kFileNameError, cond::kFileNameError},
+    {host::win32_error::kBadPathName, cond::kFileNameError, cond::kFileNameError},
+    {host::win32_error::kFileNameTooLong, cond::kFileNameError, cond::kFileNameError},
 };
 
 // The host's share mode as the Win32 share bits a USEROPEN function gets.
@@ -321,11 +364,14 @@ ConditionCode Connection::blank_and_record_size() {
   if (ConditionCode failure = apply_blank(lub_, p_.blank)) return failure;
 
   if (!p_.record_length_given) {
-    if (record_type_ == record_type::kFixed || direct()) return illegal(cond::kIllegalRecordNumber, cond::kInconsistentRecordLength);
-    if (binary_layout() || form_binary()) record_size_ = 1024, lub_.record_length = 65536;
-    else if (compatibility() && formatted()) record_size_ = 1024, lub_.record_length = 1024;
-    else if (unformatted()) record_size_ = 2048, lub_.record_length = 510;
-    else record_size_ = 133, lub_.record_length = 132;
+    if (record_type_ == record_type::kFixed || direct())
+      return illegal(cond::kIllegalRecordNumber, cond::kInconsistentRecordLength);
+    RecordDefault defaults = binary_layout() || form_binary()   ? kBinaryRecord
+                             : compatibility() && formatted() ? kCompatibilityFormattedRecord
+                             : unformatted()                  ? kUnformattedRecord
+                                                              : kFormattedRecord;
+    record_size_ = defaults.size;
+    lub_.record_length = defaults.length;
     lub_.attr1 |= attr1::kReclDefaulted;
     return kSuccess;
   }
@@ -333,30 +379,34 @@ ConditionCode Connection::blank_and_record_size() {
   if (recl < 1) return compatibility() ? cond::kIllegalReclValue : cond::kInconsistentRecordLength;
   lub_.record_length = recl;
   if (record_type_ == record_type::kStream && form_binary()) {
-    record_size_ = 1024;
-    lub_.record_length = 65536;
+    record_size_ = kBinaryRecord.size;
+    lub_.record_length = kBinaryRecord.length;
     lub_.attr1 |= attr1::kReclDefaulted;
     return kSuccess;
   }
   record_size_ = static_cast<std::uint64_t>(recl);
-  if (unformatted() && !(lub_.attr1 & attr1::kDefinedNotOpened) && !p_.recl_in_bytes) record_size_ *= 4;
-  if (record_type_ == record_type::kVariable) record_size_ += 8;
-  if (record_type_ == record_type::kSegmented) record_size_ += 4;
+  if (unformatted() && !(lub_.attr1 & attr1::kDefinedNotOpened) && !p_.recl_in_bytes)
+    record_size_ *= kUnformattedReclUnit;
+  if (record_type_ == record_type::kVariable) record_size_ += kVariableLengthWords;
+  if (record_type_ == record_type::kSegmented) record_size_ += kSegmentControlWord;
   if ((record_type_ == record_type::kStreamLf || record_type_ == record_type::kStreamCr) &&
       carriage_control_ == carriage_control::kNone)
-    record_size_ += 1;
+    record_size_ += kLineEnd;
   return kSuccess;
 }
 
 ConditionCode Connection::delim_pad_position() {
   lub_.delimiter = 0;
-  if (p_.delim != 0 && !formatted()) return illegal(cond::kDelimNotAllowedUnformatted, cond::kInconsistentOpenParameters);
+  if (p_.delim != 0 && !formatted())
+    return illegal(cond::kDelimNotAllowedUnformatted, cond::kInconsistentOpenParameters);
   if (ConditionCode failure = apply_delim(lub_, p_.delim)) return failure;
-  if (p_.pad != 0 && !formatted()) return illegal(cond::kPadNotAllowedUnformatted, cond::kInconsistentOpenParameters);
+  if (p_.pad != 0 && !formatted())
+    return illegal(cond::kPadNotAllowedUnformatted, cond::kInconsistentOpenParameters);
   if (ConditionCode failure = apply_pad(lub_, p_.pad == 0 ? open_pad::kYes : p_.pad)) return failure;
 
   if (p_.position != 0) {
-    if (p_.position < open_position::kAppend || p_.position > open_position::kRewind) return illegal(cond::kIllegalPositionValue);
+    if (p_.position < open_position::kAppend || p_.position > open_position::kRewind)
+      return illegal(cond::kIllegalPositionValue);
     if (direct() || keyed()) return cond::kInconsistentOpenParameters;
   }
   return kSuccess;
@@ -493,7 +543,8 @@ ConditionCode Connection::open_file() {
   if (try_open(access_)) return kSuccess;
   bool may_retry = retry_allowed_ && !(lub_.attr2 & (attr2::kReadOnlyRetry | attr2::kWriteOnly)) && !read_only();
   std::uint32_t error = host::last_error();
-  if (may_retry && (error == 5 || error == 19 || compatibility())) {
+  if (may_retry && (error == host::win32_error::kAccessDenied || error == host::win32_error::kWriteProtect ||
+                    compatibility())) {
     if (try_open(host::FileAccess::kRead)) {
       lub_.attr2 |= attr2::kReadOnlyRetry;
       lub_.attr1 |= attr1::kReadOnly;
@@ -514,7 +565,7 @@ void Connection::settle_carriage_control(host::FileType type) {
   std::uint32_t unit_default = (lub_.attr3 & attr3::kDefaultCarriageControl) >> 21;
   if (record_type_ == record_type::kFixed)
     carriage_control_ = compatibility() && direct() && formatted() ? carriage_control::kList : carriage_control::kNone;
-  else if ((unit == 6 || unit == -1 || unit == -2) && unit_default != 0)
+  else if (writes_standard_output(unit) && unit_default != 0)
     carriage_control_ = static_cast<std::uint8_t>(unit_default);
   else if ((formatted() && character_device && (lub_.attr1 & attr1::kUnitDefault7)) ||
            (compatibility() && (lub_.structure == StructureKind::kTerminal || (formatted() && character_device))))
@@ -591,7 +642,8 @@ ConditionCode Connection::remove_end_of_file_mark(std::int64_t size) {
     request.access = host::FileAccess::kRead;
     request.creation = host::FileCreation::kOpenExisting;
     request.share = host::FileShareMode::kShareReadWrite;
-    if (!host::file_open(request, &reader)) return host::last_error() == 32 ? kSuccess : cond::kOpenFailure;
+    if (!host::file_open(request, &reader))
+      return host::last_error() == host::win32_error::kSharingViolation ? kSuccess : cond::kOpenFailure;
   }
   char* bytes = nullptr;
   ConditionCode result = allocate(static_cast<std::size_t>(wanted), &bytes);
@@ -642,10 +694,10 @@ ConditionCode Connection::allocate_buffer() {
   std::int64_t count = p_.buffer_count > 0 ? p_.buffer_count : 1;
   std::int64_t block = p_.block_size;
   if (block <= 0) {
-    block = compatibility() ? 1024 : 8192;
+    block = compatibility() ? kCompatibilityBlockSize : kDefaultBlockSize;
   } else {
     if (block > kLargestBlockSize) block = kLargestBlockSize;
-    block = (block + 511) / 512 * 512;
+    block = (block + kBlockUnit - 1) / kBlockUnit * kBlockUnit;
   }
   lub_.block_size = static_cast<std::int32_t>(block);
   std::uint64_t allocation = static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(block);
@@ -706,11 +758,12 @@ ConditionCode Connection::run() {
   host::FileType type = resolved_.standard ? host::FileType::kCharacter : host::file_type(lub_.handle);
   settle_carriage_control(type);
   if (carriage_control_ != carriage_control::kNone && record_type_ != record_type::kFixed) {
-    record_size_ += 1;
-    if (carriage_control_ == carriage_control::kFortran) record_size_ += 5;
+    record_size_ += kLineEnd;
+    if (carriage_control_ == carriage_control::kFortran) record_size_ += kFortranPrefix;
   }
-  if (direct() && organization_ == organization::kRelative && (lub_.attr1 & attr1::kUnitDefault7)) record_size_ += 1;
-  if (formatted() && direct() && compatibility()) record_size_ += 2;
+  if (direct() && organization_ == organization::kRelative && (lub_.attr1 & attr1::kUnitDefault7))
+    record_size_ += kRelativeRecordMarker;
+  if (formatted() && direct() && compatibility()) record_size_ += kCompatibilityDirectLineEnd;
   if (record_size_ > kLargestBuffer) return cond::kInsufficientMemory;
   lub_.record_type = record_type_;
   lub_.carriage_control = carriage_control_;
@@ -740,11 +793,16 @@ ConditionCode Connection::run() {
   if (disk && !append() && !(direct() && compatibility())) lub_.attr1 |= attr1::kCutAtNextWrite;
 
   if (lub_.attr1 & attr1::kReclDefaulted) {
-    std::uint32_t line = compatibility() ? 79 : 80;
-    if (carriage_control_ == carriage_control::kFortran) line += record_type_ == record_type::kFixed ? 1 : 5;
+    std::uint32_t line = compatibility() ? kCompatibilityLineLength : kDefaultLineLength;
+    if (carriage_control_ == carriage_control::kFortran)
+      line += record_type_ == record_type::kFixed ? kFortranFixedLineExtra : kFortranLineExtra;
     lub_.line_length = static_cast<std::uint16_t>(line);
   } else {
-    lub_.line_length = static_cast<std::uint16_t>(record_size_ < 0xFFFF ? record_size_ : 0xFFFF);
+    // List-directed output breaks formatted records at the record length
+    // the program gave, without the framing and carriage control that the
+    // record size adds to it.
+    std::uint64_t line = formatted() ? static_cast<std::uint64_t>(lub_.record_length) : record_size_;
+    lub_.line_length = static_cast<std::uint16_t>(line < 0xFFFF ? line : 0xFFFF);
   }
   if ((failure = allocate_buffer())) return failure;
   lub_.device_code = device_ == device::kWindowUnit ? device::kConsoleOutput : device_;

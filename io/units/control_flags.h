@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "io/units/lub_attributes.h"
+#include "qelvmdd/transfer.h"
+#include "qelvmdd/units.h"
 
 namespace zandor {
 
@@ -28,6 +30,22 @@ constexpr std::uint32_t kCompatibility = bit(27);
 constexpr std::uint32_t kAskForName = bit(28);
 constexpr std::uint32_t kUnitDefault29 = bit(29);
 constexpr std::uint32_t kExtension = bit(31);
+
+// The public names of the flags are the same bits.
+static_assert(kIostat == QELVMDD_FLAG_IOSTAT);
+static_assert(kEnd == QELVMDD_FLAG_END);
+static_assert(kFormatText == QELVMDD_FLAG_FORMAT_TEXT);
+static_assert(kUnitDefault7 == QELVMDD_FLAG_UNIT_DEFAULT_7);
+static_assert(kConversionGiven == QELVMDD_FLAG_CONVERSION_GIVEN);
+static_assert(kStandard == QELVMDD_FLAG_STANDARD);
+static_assert(kAdvance == QELVMDD_FLAG_ADVANCE);
+static_assert(kSize == QELVMDD_FLAG_SIZE);
+static_assert(kEor == QELVMDD_FLAG_EOR);
+static_assert(kReinterpret == QELVMDD_FLAG_REINTERPRET);
+static_assert(kNoConversionErrors == QELVMDD_FLAG_NO_CONVERSION_ERRORS);
+static_assert(kCompatibility == QELVMDD_FLAG_COMPATIBILITY);
+static_assert(kAskForName == QELVMDD_FLAG_ASK_FOR_FILE_NAME);
+static_assert(kExtension == QELVMDD_FLAG_EXTENSION);
 }  // namespace control_flag
 
 inline void set_bits(std::uint32_t& word, std::uint32_t bits, bool on) { word = on ? word | bits : word & ~bits; }

@@ -10,6 +10,7 @@
 #include "io/units/operation_codes.h"
 #include "io/units/record_input.h"
 #include "io/units/unit_table.h"
+#include "io/units/standard_units.h"
 #include "runtime/command_line.h"
 #include "runtime/memory.h"
 
@@ -299,8 +300,8 @@ ConditionCode resolve_file_name(LUB& lub, std::int32_t status, const OpenText& f
   if (scratch) {
     set_name(resolved, "SCRATCH");
   } else if (special && !(ask && !(lub.attr1 & attr1::kUnitDefault7))) {
-    if (const char* value = host::env_get(kSpecialUnitVariables[unit + 4])) set_name(resolved, value);
-    else if (unit <= -3) take_standard(resolved, host::StandardHandle::kInput, kConsoleInput);
+    if (const char* value = host::env_get(kSpecialUnitVariables[unit - standard_unit::kRead])) set_name(resolved, value);
+    else if (reads_standard_input(unit)) take_standard(resolved, host::StandardHandle::kInput, kConsoleInput);
     else take_standard(resolved, host::StandardHandle::kOutput, kConsoleOutput);
   } else if (file.given()) {
     set_name(resolved, file.text, file.length > 0 ? static_cast<std::size_t>(file.length) : 0);
@@ -308,9 +309,9 @@ ConditionCode resolve_file_name(LUB& lub, std::int32_t status, const OpenText& f
     char variable[24];
     std::snprintf(variable, sizeof variable, "FORT%d", unit);
     if (const char* value = host::env_get(variable)) set_name(resolved, value);
-    else if (unit == 0) take_standard(resolved, host::StandardHandle::kError, kConsoleOutput);
-    else if (unit == 5 || unit == -4 || unit == -3) take_standard(resolved, host::StandardHandle::kInput, kConsoleInput);
-    else if (unit == 6 || unit == -2 || unit == -1) take_standard(resolved, host::StandardHandle::kOutput, kConsoleOutput);
+    else if (unit == standard_unit::kError) take_standard(resolved, host::StandardHandle::kError, kConsoleOutput);
+    else if (reads_standard_input(unit)) take_standard(resolved, host::StandardHandle::kInput, kConsoleInput);
+    else if (writes_standard_output(unit)) take_standard(resolved, host::StandardHandle::kOutput, kConsoleOutput);
     else if (ask) set_name(resolved, "");
     else if (reconnecting && lub.file_name != nullptr) set_name(resolved, lub.file_name);
     else std::snprintf(resolved->name, sizeof resolved->name, "fort.%d", unit);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
-#include "io/transfer/item_descriptor.h"
+#include "io/statement/item_descriptor.h"
 
 namespace zandor {
 

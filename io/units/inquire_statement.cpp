@@ -3,7 +3,7 @@
 // file FILE= names) and writes the answers.
 #include <cstdarg>
 
-#include "diagnostics/io_error.h"
+#include "io/statement/io_error.h"
 #include "host/file_identity.h"
 #include "io/units/connection.h"
 #include "io/units/control_flags.h"

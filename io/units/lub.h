@@ -89,6 +89,7 @@ struct LubFields {
   std::uint32_t read_ahead_count = 0;
 
   char* work_buffer = nullptr;  // an internal-file statement's own copy, freed at its end
+  ValueBuffer value_buffer;     // list-directed character and complex values
   void* associated_variable = nullptr;
   FormattedContext* formatted_context = nullptr;  // in use
   FormattedContext* own_formatted_context = nullptr;

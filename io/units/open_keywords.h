@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "qelvmdd/units.h"
+
 namespace zandor {
 
 // Keyword codes of the keyword list.
@@ -46,6 +48,39 @@ constexpr std::uint8_t kShare = 68;
 constexpr std::uint8_t kTitle = 69;
 constexpr std::uint8_t kBuffered = 71;
 constexpr std::uint8_t kHighest = 71;
+
+// The public names of the keywords are the same codes.
+static_assert(kAccess == QELVMDD_OPEN_ACCESS);
+static_assert(kAssociateVariable == QELVMDD_OPEN_ASSOCIATEVARIABLE);
+static_assert(kAssociateVariableType == QELVMDD_OPEN_ASSOCIATEVARIABLE_TYPE);
+static_assert(kBlank == QELVMDD_OPEN_BLANK);
+static_assert(kCarriageControl == QELVMDD_OPEN_CARRIAGECONTROL);
+static_assert(kDefaultFile == QELVMDD_OPEN_DEFAULTFILE);
+static_assert(kDispose == QELVMDD_OPEN_DISPOSE);
+static_assert(kFile == QELVMDD_OPEN_FILE);
+static_assert(kForm == QELVMDD_OPEN_FORM);
+static_assert(kOrganization == QELVMDD_OPEN_ORGANIZATION);
+static_assert(kReadOnly == QELVMDD_OPEN_READONLY);
+static_assert(kRecl == QELVMDD_OPEN_RECL);
+static_assert(kRecordType == QELVMDD_OPEN_RECORDTYPE);
+static_assert(kShared == QELVMDD_OPEN_SHARED);
+static_assert(kStatus == QELVMDD_OPEN_STATUS);
+static_assert(kName == QELVMDD_OPEN_NAME);
+static_assert(kMaxRec == QELVMDD_OPEN_MAXREC);
+static_assert(kBlockSize == QELVMDD_OPEN_BLOCKSIZE);
+static_assert(kBufferCount == QELVMDD_OPEN_BUFFERCOUNT);
+static_assert(kConvert == QELVMDD_OPEN_CONVERT);
+static_assert(kUserOpen == QELVMDD_OPEN_USEROPEN);
+static_assert(kAction == QELVMDD_OPEN_ACTION);
+static_assert(kDelim == QELVMDD_OPEN_DELIM);
+static_assert(kPad == QELVMDD_OPEN_PAD);
+static_assert(kPosition == QELVMDD_OPEN_POSITION);
+static_assert(kReclInBytes == QELVMDD_OPEN_RECL_BYTES);
+static_assert(kIoFocus == QELVMDD_OPEN_IOFOCUS);
+static_assert(kMode == QELVMDD_OPEN_MODE);
+static_assert(kShare == QELVMDD_OPEN_SHARE);
+static_assert(kTitle == QELVMDD_OPEN_TITLE);
+static_assert(kBuffered == QELVMDD_OPEN_BUFFERED);
 }  // namespace keyword
 
 // The codes that the value tables give.  CARRIAGECONTROL and ORGANIZATION

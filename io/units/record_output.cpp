@@ -107,10 +107,11 @@ bool frame_variable(const LUB& lub, Record& record, bool more_parts_follow, bool
 void report_unframed(int line) { signal_condition(cond::kInternalConsistency, 2, kModuleName, line); }
 
 // Writes what the framing and carriage control produced; then the record's
-// first write cuts the file after it when the file went on beyond.
+// first write cuts the file after it when the file went on beyond.  The unit
+// is off the end of the file now: BACKSPACE steps over this record.
 ConditionCode finish_write(LUB& lub, const char* data, std::size_t length) {
   int written = write_bytes(&lub, data, length);
-  lub.attr1 &= ~attr1::kEndfileMark;
+  lub.attr1 &= ~(attr1::kEndfileMark | attr1::kEndTaken);
   if (written == kWriteFailed) return write_failed(lub);
   if (lub.attr1 & attr1::kCutAtNextWrite) {
     lub.attr1 &= ~attr1::kCutAtNextWrite;

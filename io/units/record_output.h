@@ -31,6 +31,11 @@ ConditionCode write_direct_record(LUB& lub);
 constexpr int kWriteFailed = -1;
 int write_bytes(LUB* lub, const void* data, std::size_t length);
 
+// At the end of a process that did not close its units: writes out the
+// records every BUFFERED unit holds, and nothing else of CLOSE.  A unit that
+// another thread holds for longer than `wait` milliseconds is left.
+void write_out_held_records(unsigned wait);
+
 // Writes of more than this go out in pieces of this size.
 constexpr std::size_t kWritePiece = 262144;
 

@@ -1,5 +1,6 @@
 #include "io/units/unit_table.h"
 
+#include <atomic>
 #include <new>
 
 #include "io/transfer/formatted_context.h"
@@ -79,6 +80,28 @@ LUB* find_in_chain(LockSlot& slot, std::int32_t unit, LUB** previous) {
   return at != nullptr && at->unit == unit ? at : nullptr;
 }
 
+// The thread's internal-file chain changes only on its own thread, last in
+// first out, each change ending in one pointer store: a signal handler that
+// runs statements of its own between the steps of a change finds the chain
+// whole and leaves it as it found it.  The fences keep the compiler from
+// moving the steps across each other; nothing process-wide changes.
+std::atomic_ref<LUB*> chain_head(ThreadBlock& block) { return std::atomic_ref<LUB*>(block.internal_units); }
+
+void push_internal(ThreadBlock& block, LUB* lub) {
+  lub->chain = chain_head(block).load(std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  chain_head(block).store(lub, std::memory_order_relaxed);
+}
+
+LUB* pop_internal(ThreadBlock& block) {
+  LUB* head = chain_head(block).load(std::memory_order_relaxed);
+  if (head == nullptr) return nullptr;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  chain_head(block).store(head->chain, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  return head;
+}
+
 ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement, LUB** lub) {
   LUB* created = nullptr;
   if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
@@ -87,11 +110,7 @@ ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement
     destroy_lub(created);
     return failure;
   }
-  {
-    SignalGuard guard(block->saved_signals);
-    created->chain = block->internal_units;
-    block->internal_units = created;
-  }
+  push_internal(*block, created);
   created->operation = operation;
   link_statement(*created, statement);
   *lub = created;
@@ -101,13 +120,8 @@ ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement
 void end_internal() {
   ThreadBlock* block = nullptr;
   if (current_thread_block(&block) != kSuccess) return;
-  LUB* head = nullptr;
-  {
-    SignalGuard guard(block->saved_signals);
-    head = block->internal_units;
-    if (head == nullptr) return;
-    block->internal_units = head->chain;
-  }
+  LUB* head = pop_internal(*block);
+  if (head == nullptr) return;
   unlink_statement(*head);
   release(head->work_buffer);
   release_formatted_context(*head);
@@ -144,10 +158,17 @@ Pinned unpin(LUB& lub) {
   return Pinned::kDiscarded;
 }
 
+constexpr unsigned kWaitForEver = ~0U;
+
+ConditionCode take_lock(LockRecord& record, unsigned wait) {
+  return wait == kWaitForEver ? lock_acquire(record, cond::kRecursiveIo)
+                              : lock_acquire_within(record, cond::kRecursiveIo, wait);
+}
+
 // Takes the lock of a pinned LUB and unpins it.  kDiscarded: the LUB left the
 // table while this thread waited (and may be gone); start again.
-ConditionCode lock_pinned(LUB& lub, Pinned* state) {
-  ConditionCode taken = lock_acquire(lub.lock, cond::kRecursiveIo);
+ConditionCode lock_pinned(LUB& lub, Pinned* state, unsigned wait = kWaitForEver) {
+  ConditionCode taken = take_lock(lub.lock, wait);
   if (taken == kSuccess && (lub.pins.load() & kLubDiscarded)) lock_release(lub.lock);
   *state = unpin(lub);
   return *state == Pinned::kKept ? taken : kSuccess;
@@ -192,8 +213,8 @@ ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub) {
   *lub = nullptr;
   set_up_lock_tables();
-  if (unit < kInternalFileUnit) return cond::kInvalidUnit;
-  if (unit == kInternalFileUnit) return begin_internal(operation, statement, lub);
+  // Unit -5 is the internal files' own: no external statement reaches it.
+  if (unit <= kInternalFileUnit) return cond::kInvalidUnit;
 
   LUB* found = nullptr;
   bool existed = false;
@@ -213,6 +234,12 @@ ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
   }
   *lub = found;
   return kSuccess;
+}
+
+ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock* statement, LUB** lub) {
+  *lub = nullptr;
+  set_up_lock_tables();
+  return begin_internal(operation, statement, lub);
 }
 
 void end_statement(LUB& lub) {
@@ -290,6 +317,10 @@ std::int64_t cursor_of(const LUB& lub) { return static_cast<std::int64_t>(lub.un
 }  // namespace
 
 ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub) {
+  return next_unit_within(cursor, operation, lub, kWaitForEver);
+}
+
+ConditionCode next_unit_within(std::int64_t* cursor, std::uint8_t operation, LUB** lub, unsigned wait) {
   *lub = nullptr;
   LockSlot* slots = unit_slots();
   for (;;) {
@@ -311,7 +342,7 @@ ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub)
       LockSlot& slot = slots[index];
       if (slot.chain == nullptr) continue;
       if (index < static_cast<std::int64_t>(kDirectSlots)) {
-        if (ConditionCode failure = lock_acquire(slot.lock, cond::kRecursiveIo)) {
+        if (ConditionCode failure = take_lock(slot.lock, wait)) {
           *cursor = index;
           return failure;
         }
@@ -334,7 +365,7 @@ ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub)
     std::int64_t reached = cursor_of(*candidate);
     if (!direct) {
       Pinned state;
-      ConditionCode taken = lock_pinned(*candidate, &state);
+      ConditionCode taken = lock_pinned(*candidate, &state, wait);
       if (state == Pinned::kDiscarded) continue;  // it left the table: walk on from the same place
       if (taken) {
         *cursor = reached;

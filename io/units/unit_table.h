@@ -16,10 +16,15 @@ struct IoStatementBlock;
 struct LUB;
 
 // Finds or creates the unit's LUB and locks the unit for the statement
-// (until end_statement).  Links the statement block to the LUB when given.
+// (until end_statement); 32 for unit -5 and below.  Links the statement
+// block to the LUB when given.
 // Reports nothing: the caller turns a failure into IOSTAT or a report.
 ConditionCode begin_statement(std::int32_t unit, std::uint8_t operation,
                               IoStatementBlock* statement, LUB** lub);
+
+// Begins an internal-file statement: a fresh LUB for unit -5 on the calling
+// thread's chain.  (begin_statement refuses unit -5.)
+ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock* statement, LUB** lub);
 
 // Whether a unit of the direct slots (-4 to 99) has a LUB, read without a
 // lock; false for any other unit.
@@ -39,6 +44,9 @@ ConditionCode discard_unit(std::int32_t unit);
 // bits, so that the highest unit numbers fit).  A failure leaves the cursor
 // at the unit or slot where it happened so that the caller can go on past it.
 ConditionCode next_unit(std::int64_t* cursor, std::uint8_t operation, LUB** lub);
+// The same, waiting at most `wait` milliseconds for each unit that another
+// thread holds: such a unit gives cond::kContention, the cursor at it.
+ConditionCode next_unit_within(std::int64_t* cursor, std::uint8_t operation, LUB** lub, unsigned wait);
 
 // The LUB of a unit that the calling thread holds (a statement of its own in
 // progress), or null.  A walk that meets such a unit (next_unit gives 40)

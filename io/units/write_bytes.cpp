@@ -2,7 +2,9 @@
 // records BUFFERED output gathers in the buffer.
 #include "host/host.h"
 #include "io/units/lub.h"
+#include "io/units/operation_codes.h"
 #include "io/units/record_output.h"
+#include "io/units/unit_table.h"
 
 namespace zandor {
 
@@ -68,6 +70,21 @@ int write_bytes(LUB* lub, const void* data, std::size_t length) {
   bool written = write_pieces(lub->handle, bytes, length);
   mark_empty(*lub);
   return written ? 1 : kWriteFailed;
+}
+
+void write_out_held_records(unsigned wait) {
+  std::int64_t cursor = -1;
+  for (;;) {
+    LUB* lub = nullptr;
+    ConditionCode taken = next_unit_within(&cursor, op::kInquire, &lub, wait);
+    if (taken != kSuccess) {
+      if (cursor == -1) return;
+      continue;
+    }
+    if (lub == nullptr) return;
+    if ((lub->attr1 & attr1::kHoldingRecords) && lub->held_end != nullptr) write_bytes(lub, nullptr, 0);
+    end_statement(*lub);
+  }
 }
 
 }  // namespace zandor

@@ -108,9 +108,12 @@ TEST_F(RealInput, ExponentForms) {
       {"-1E-1000000", 0, 0, 0, kOk, -0.0},
       {"0.0000001E1000000", 0, 0, 0, kOverflow, kInf},
       {"0E9999999", 0, 0, 0, kOk, 0.0},
-      {"E5", 0, 0, 0, kInvalid, 0.0},  // an exponent needs a digit before it
-      {".E5", 0, 0, 0, kInvalid, 0.0},
-      {"-D5", 0, 0, 0, kInvalid, 0.0},
+      {"E5", 0, 0, 0, kOk, 0.0},  // a mantissa without digits is zero
+      {".E5", 0, 0, 0, kOk, 0.0},
+      {"-D5", 0, 0, 0, kOk, 0.0},
+      {"    E+00   ", 0, 4, kBN, kOk, 0.0},
+      {"E", 0, 0, 0, kOk, 0.0},
+      {"E5X", 0, 0, 0, kInvalid, 0.0},
       {"1E5E", 0, 0, 0, kInvalid, 0.0},
       {"1E5.0", 0, 0, 0, kInvalid, 0.0},
       {"1E+-5", 0, 0, 0, kInvalid, 0.0},

@@ -3,8 +3,11 @@
 // file.  Each case runs in a child process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/runtime.h"
@@ -77,6 +80,60 @@ TEST(Termination, EveryExitPathKeepsEveryRecord) {
     EXPECT_EQ(child.exit_status, path.status) << path.name << ": " << child.standard_error;
     expect_every_record(files);
   }
+}
+
+// A C program that returns from main (or calls exit) without the library's
+// termination still finds what its BUFFERED units held in the files.
+TEST(Termination, ExitWithoutTerminationKeepsBufferedRecords) {
+  Files files;
+  ChildResult child = run_in_child([&] {
+    write_records(files);
+    std::exit(0);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.exit_status, 0);
+  expect_every_record(files);
+}
+
+// STOP and a severe report end the process while another thread waits in
+// READ on a pipe that stays open.
+TEST(Termination, EndsWhileAnotherThreadWaitsForInput) {
+  const std::pair<const char*, void (*)()> ends[] = {
+      {"STOP", [] { for_stop("DONE", 4); }},
+      {"severe error", [] {
+         std::int32_t n = 1;
+         Statement::write_fmt(-6, "(I3)").item(n).end();
+       }},
+  };
+  for (const auto& [name, end] : ends) {
+    Files files;
+    ChildResult child = run_in_child([&] {
+      alarm(20);  // a hang ends the child by SIGALRM instead of the test
+      int input[2];
+      ASSERT_EQ(pipe(input), 0);
+      dup2(input[0], STDIN_FILENO);
+      write_records(files);
+      std::thread reader([] {
+        float v = 0;
+        Statement::read_list(5).item(v).end();  // READ (5,*) V: never satisfied
+      });
+      reader.detach();
+      usleep(200000);  // the reader holds unit 5 by now
+      end();
+    });
+    EXPECT_TRUE(child.exited) << name << " signal " << child.signal;
+    expect_every_record(files);
+  }
+}
+
+TEST(Termination, StopWritesItsWholeText) {
+  ChildResult child = run_in_child([] {
+    std::string text(5000, 's');
+    text.back() = 'E';
+    for_stop(text.data(), static_cast<qelvmdd_charlen>(text.size()));
+  });
+  EXPECT_EQ(child.exit_status, 0);
+  EXPECT_EQ(child.standard_error, std::string(4999, 's') + "E\r\n");
 }
 
 TEST(Termination, StopWritesItsOperandOnTheRightUnit) {

@@ -75,23 +75,23 @@ ThreadBlock* block_of_this_thread() {
 
 TEST_F(ModeTest, ThreadedModeGivesEachThreadItsOwnFreshBlock) {
   ThreadBlock* mine = block_of_this_thread();
-  mine->seed1 = 12345;
+  mine->random_seeds[0] = 12345;
   EXPECT_EQ(block_of_this_thread(), mine);
   std::int32_t other_seed = 0;
   ThreadBlock* other = nullptr;
   std::thread t([&] {
     other = block_of_this_thread();
-    other_seed = other->seed1;
-    other->seed1 = 1;
+    other_seed = other->random_seeds[0];
+    other->random_seeds[0] = 1;
   });
   t.join();
   EXPECT_NE(other, mine);
   EXPECT_EQ(other_seed, kInitialSeed1);
-  EXPECT_EQ(mine->seed1, 12345);  // the ended thread freed only its own block
-  std::thread later([&] { other_seed = block_of_this_thread()->seed2; });
+  EXPECT_EQ(mine->random_seeds[0], 12345);  // the ended thread freed only its own block
+  std::thread later([&] { other_seed = block_of_this_thread()->random_seeds[1]; });
   later.join();
   EXPECT_EQ(other_seed, kInitialSeed2);
-  mine->seed1 = kInitialSeed1;
+  mine->random_seeds[0] = kInitialSeed1;
 }
 
 TEST_F(ModeTest, BelowThreadedAllThreadsShareOneBlock) {

@@ -162,17 +162,23 @@ TEST(RaiseIoError, OpenConsoleLineIsEndedBeforeTheReport) {
   EXPECT_EQ(child.standard_error.substr(0, 30), "Prompt: \nzandor: severe (29): ");
 }
 
-TEST(RaiseIoError, HeldRecordIsGivenUpExceptForConversionErrors) {
-  for (ConditionCode code : {kFileNotFound, cond::kOutputConversion}) {
-    TestUnit unit(unit_10());
-    LUB& lub = unit.lub();
-    lub.attr1 |= attr1::kErrOrIostat;
-    lub.file_share->record_pending = true;
-    lub.file_share->read_pending = true;
-    raise_io_error(IoErrorKind::kEndStatement, code, code, lub);
-    bool kept = code == cond::kOutputConversion;
-    EXPECT_EQ(lub.file_share->record_pending, kept);
-    EXPECT_EQ(lub.file_share->read_pending, kept);
+// A record held on the console (a prompt) is given up by a failure other
+// than a conversion error; a file keeps the record earlier statements held.
+TEST(RaiseIoError, HeldRecordIsGivenUpOnlyOnTheConsole) {
+  for (StructureKind structure : {StructureKind::kTerminal, StructureKind::kFormattedSequential}) {
+    for (ConditionCode code : {kFileNotFound, cond::kOutputConversion}) {
+      UnitConfig config = unit_10();
+      config.structure = structure;
+      TestUnit unit(config);
+      LUB& lub = unit.lub();
+      lub.attr1 |= attr1::kErrOrIostat;
+      lub.file_share->record_pending = true;
+      lub.file_share->read_pending = true;
+      raise_io_error(IoErrorKind::kEndStatement, code, code, lub);
+      bool conversion = code == cond::kOutputConversion;
+      EXPECT_EQ(lub.file_share->record_pending, conversion || structure != StructureKind::kTerminal);
+      EXPECT_EQ(lub.file_share->read_pending, conversion);
+    }
   }
 }
 

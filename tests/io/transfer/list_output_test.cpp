@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qelvmdd/statement_builder.hpp"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -226,13 +227,19 @@ TEST(ListWrite, InternalFileOverflow) {
   EXPECT_EQ(u.item(c).end(), 66);
 }
 
-TEST(ListWrite, ItemWithoutAnyRecordIsEndOfFile) {
-  // Reported as "end-of-file during read" (IOSTAT 67 stands behind it, but
-  // an end-of-file message goes back only through END=).
+TEST(ListWrite, ItemWithoutAnyRecordIsAnError) {
+  // The message is "end-of-file during read", but on a WRITE it is an error
+  // with IOSTAT 67, handed back through IOSTAT= and never through END=.
   char nothing[1] = {'?'};
-  Statement s = Statement::write_internal_array_list(nothing, 1, 0).iostat().end_label();
   int32_t n = 1;
-  EXPECT_EQ(s.item(n).end(), -1);
+  EXPECT_EQ(Statement::write_internal_array_list(nothing, 1, 0).iostat().item(n).end(), 67);
+  EXPECT_EQ(Statement::write_internal_array_list(nothing, 1, 0).iostat().end_label().item(n).end(), 67);
+  zandor::testing::ChildResult child = zandor::testing::run_in_child([&] {
+    Statement::write_internal_array_list(nothing, 1, 0).end_label().item(n).end();
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_NE(child.exit_status, 0);
+  EXPECT_NE(child.standard_error.find("severe (24)"), std::string::npos) << child.standard_error;
   Statement empty = Statement::write_internal_array_list(nothing, 1, 0).iostat();
   EXPECT_EQ(empty.end(), 0) << "no item, no record needed";
 }

@@ -13,6 +13,7 @@
 #include "io/units/connection.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
+#include "io/units/standard_units.h"
 #include "qelvmdd/diagnostics.h"
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
@@ -70,14 +71,14 @@ TEST_F(ConnectionTest, DefaultsOfEachKindOfConnection) {
       {"formatted direct", {{QELVMDD_OPEN_ACCESS, "DIRECT"}, {QELVMDD_OPEN_FORM, "FORMATTED"}}, 10,
        S::kFormattedDirect, rt::kFixed, cc::kNone, 10, 10, 10},
       {"FORTRAN carriage control", {{QELVMDD_OPEN_CARRIAGECONTROL, "FORTRAN"}}, 80, S::kFormattedSequential,
-       rt::kStreamLf, cc::kFortran, 86, 80, 86},
+       rt::kStreamLf, cc::kFortran, 86, 80, 80},
       {"carriage control NONE", {{QELVMDD_OPEN_CARRIAGECONTROL, "NONE"}}, 0, S::kFormattedSequential, rt::kStream,
        cc::kNone, 133, 132, 80},
       {"unformatted variable", {{QELVMDD_OPEN_FORM, "UNFORMATTED"}}, 25, S::kUnformattedSequential, rt::kVariable,
        cc::kNone, 108, 25, 108},
       {"keyed", {{QELVMDD_OPEN_ACCESS, "KEYED"}}, 8, S::kUnformattedKeyed, rt::kFixed, cc::kNone, 32, 8, 32},
       {"STREAM_CR without carriage control", {{QELVMDD_OPEN_RECORDTYPE, "STREAM_CR"},
-       {QELVMDD_OPEN_CARRIAGECONTROL, "NONE"}}, 20, S::kFormattedSequential, rt::kStreamCr, cc::kNone, 21, 20, 21},
+       {QELVMDD_OPEN_CARRIAGECONTROL, "NONE"}}, 20, S::kFormattedSequential, rt::kStreamCr, cc::kNone, 21, 20, 20},
   };
   std::int32_t unit = 10;
   for (const Case& c : cases) {
@@ -170,12 +171,12 @@ TEST_F(ConnectionTest, ImplicitOpensMakeTheDefaultFiles) {
   EXPECT_EQ(Statement::read_direct(use(15), 1).iostat().end(), 37);
 
   // PRINT goes to standard output, or to the file FOR_PRINT names.
-  Statement::write_list(use(-1)).iostat().end();
-  EXPECT_EQ(lub(-1)->handle, host::standard_handle(host::StandardHandle::kOutput));
-  EXPECT_EQ(std::string(lub(-1)->file_name), "CONOUT$");
-  EXPECT_EQ(lub(-1)->structure, StructureKind::kTerminal);
+  Statement::write_list(use(standard_unit::kPrint)).iostat().end();
+  EXPECT_EQ(lub(standard_unit::kPrint)->handle, host::standard_handle(host::StandardHandle::kOutput));
+  EXPECT_EQ(std::string(lub(standard_unit::kPrint)->file_name), "CONOUT$");
+  EXPECT_EQ(lub(standard_unit::kPrint)->structure, StructureKind::kTerminal);
   set_env("FOR_TYPE", "type.log");
-  Statement::write_list(use(-2)).iostat().end();
+  Statement::write_list(use(standard_unit::kType)).iostat().end();
   EXPECT_TRUE(exists("type.log"));
 
   // An OPEN whose list holds only the end item connects the default file.

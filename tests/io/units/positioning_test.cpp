@@ -709,6 +709,40 @@ TEST_F(PositioningOpen, ThreeRecordsBackspaceTwiceRereadsTheSecond) {
   EXPECT_EQ(read_file("three.txt"), "one\r\ntwo\r\nnew\r\n");
 }
 
+// A WRITE after READ met the end of the file moves off the end: BACKSPACE
+// then steps back over the record just written, whatever the record type.
+TEST_F(PositioningOpen, BackspaceAfterAWriteThatFollowsEndOfFile) {
+  use(kUnit);
+  int file = 0;
+  for (const char* record_type : {"STREAM_LF", "STREAM_CR", "VARIABLE"}) {
+    for (const char* buffered : {"NO", "YES"}) {
+      std::string name = "eof" + std::to_string(file++) + ".dat";
+      std::string what = std::string(record_type) + " BUFFERED=" + buffered;
+      ASSERT_EQ(qelvmdd::Open(kUnit)
+                    .text(QELVMDD_OPEN_FILE, name)
+                    .text(QELVMDD_OPEN_RECORDTYPE, record_type)
+                    .text(QELVMDD_OPEN_BUFFERED, buffered)
+                    .iostat()
+                    .call(),
+                0)
+          << what;
+      std::string first = "first!", second = "second", got(6, '?');
+      EXPECT_EQ(Statement::write_fmt(kUnit, "(A)").item(first).end(), 0) << what;
+      EXPECT_EQ(rewind_unit(), 0) << what;
+      EXPECT_EQ(Statement::read_fmt(kUnit, "(A)").iostat().end_label().item(got).end(), 0) << what;
+      EXPECT_EQ(Statement::read_fmt(kUnit, "(A)").iostat().end_label().item(got).end(), -1) << what;
+      EXPECT_EQ(Statement::write_fmt(kUnit, "(A)").item(second).end(), 0) << what;
+      EXPECT_EQ(backspace_unit(), 0) << what;
+      EXPECT_EQ(Statement::read_fmt(kUnit, "(A)").iostat().end_label().item(got).end(), 0) << what;
+      EXPECT_EQ(got, "second") << what;
+      qelvmdd_io_block ios{};
+      const std::int8_t desc[] = {qelvmdd::type::kEndOfList, 0};
+      const qelvmdd_word args[1] = {0};
+      EXPECT_EQ(for_close(&ios, kUnit, kIostat, desc, args), 0);
+    }
+  }
+}
+
 TEST_F(PositioningOpen, EndfileOnAUnitNeverOpenedCutsItsDefaultFile) {
   write_file("fort.17", "old contents");
   qelvmdd_io_block block{};

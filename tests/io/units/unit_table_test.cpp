@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,8 +17,10 @@
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
 #include "qelvmdd/runtime.h"
+#include "qelvmdd/statement_builder.hpp"
 #include "runtime/lock_tables.h"
 #include "runtime/thread_block.h"
+#include "tests/support/child_process.h"
 
 namespace zandor {
 namespace {
@@ -30,7 +34,9 @@ class UnitTableTest : public ::testing::Test {
   LUB* begin(std::int32_t unit, std::uint8_t operation = op::kInquire,
              IoStatementBlock* statement = nullptr) {
     LUB* lub = nullptr;
-    EXPECT_EQ(begin_statement(unit, operation, statement, &lub), kSuccess) << unit;
+    ConditionCode begun = unit == kInternalFileUnit ? begin_internal_statement(operation, statement, &lub)
+                                                    : begin_statement(unit, operation, statement, &lub);
+    EXPECT_EQ(begun, kSuccess) << unit;
     if (unit != kInternalFileUnit) used_.push_back(unit);
     return lub;
   }
@@ -60,13 +66,14 @@ class UnitTableTest : public ::testing::Test {
   std::vector<std::int32_t> used_;
 };
 
-TEST_F(UnitTableTest, UnitBelowMinusFiveIsInvalid) {
-  LUB* lub = reinterpret_cast<LUB*>(1);
-  IoStatementBlock statement{};
-  EXPECT_EQ(begin_statement(-6, op::kWrite, &statement, &lub), 0xC0000020u);
-  EXPECT_EQ(lub, nullptr);
-  EXPECT_EQ(statement.lub, nullptr);
-  EXPECT_EQ(begin_statement(-2147483647 - 1, op::kWrite, nullptr, &lub), 0xC0000020u);
+TEST_F(UnitTableTest, UnitMinusFiveAndBelowIsInvalid) {
+  for (std::int32_t unit : {kInternalFileUnit, -6, -2147483647 - 1}) {
+    LUB* lub = reinterpret_cast<LUB*>(1);
+    IoStatementBlock statement{};
+    EXPECT_EQ(begin_statement(unit, op::kWrite, &statement, &lub), 0xC0000020u) << unit;
+    EXPECT_EQ(lub, nullptr);
+    EXPECT_EQ(statement.lub, nullptr);
+  }
 }
 
 TEST_F(UnitTableTest, StatementBlockIsLinkedForTheStatement) {
@@ -126,7 +133,7 @@ TEST_F(UnitTableTest, InternalFileChainsArePerThread) {
   LUB* theirs_head_seen = reinterpret_cast<LUB*>(1);
   std::thread other([&] {
     LUB* theirs = nullptr;
-    ASSERT_EQ(begin_statement(kInternalFileUnit, op::kWrite, nullptr, &theirs), kSuccess);
+    ASSERT_EQ(begin_internal_statement(op::kWrite, nullptr, &theirs), kSuccess);
     ThreadBlock* block = nullptr;
     ASSERT_EQ(current_thread_block(&block), kSuccess);
     theirs_head_seen = theirs->chain;
@@ -286,6 +293,74 @@ TEST_F(UnitTableTest, NextUnitReportsAHeldUnitAndCanGoOnPastIt) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), 20), seen.end());
   EXPECT_EQ(std::find(seen.begin(), seen.end(), 8), seen.end());
   end_unit(8);
+}
+
+// The walk at the end of the process waits a bounded time for a unit that
+// another thread holds, then goes on past it.
+TEST_F(UnitTableTest, TimedWalkGoesOnPastAUnitAnotherThreadHolds) {
+  touch(5);
+  touch(150);
+  touch(20);
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    LUB* lub = nullptr;
+    ASSERT_EQ(begin_statement(150, op::kRead, nullptr, &lub), kSuccess);
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    end_statement(*lub);
+  });
+  while (stage.load() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::vector<std::int32_t> seen;
+  std::vector<ConditionCode> failures;
+  std::int64_t cursor = -1;
+  for (int guard = 0; guard < 100; ++guard) {
+    LUB* lub = nullptr;
+    ConditionCode result = next_unit_within(&cursor, op::kClose, &lub, 20);
+    if (result != kSuccess) {
+      failures.push_back(result);
+      continue;
+    }
+    if (lub == nullptr) break;
+    seen.push_back(lub->unit);
+    end_statement(*lub);
+  }
+  stage = 2;
+  holder.join();
+  EXPECT_EQ(failures, std::vector<ConditionCode>{cond::kContention});
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 5), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 20), seen.end());
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), 150), seen.end());
+}
+
+// Internal-file statements on several threads leave the program's own
+// signal handlers as they were.
+TEST(InternalFileChain, ConcurrentStatementsKeepTheProgramsSignalHandlers) {
+  testing::ChildResult child = testing::run_in_child([] {
+    static std::atomic<int> interrupts{0};
+    struct sigaction mine{};
+    mine.sa_handler = [](int) { interrupts.fetch_add(1); };
+    sigemptyset(&mine.sa_mask);
+    sigaction(SIGINT, &mine, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([t] {
+        char text[12];
+        for (std::int32_t i = 0; i < 2000; ++i) {
+          std::int32_t value = i * 4 + t;
+          qelvmdd::Statement::write_internal_fmt(text, 12, "(I12)").item(value).end();
+          if (std::stoi(std::string(text, 12)) != value) std::_Exit(3);
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    struct sigaction now{};
+    sigaction(SIGINT, nullptr, &now);
+    if (now.sa_handler != mine.sa_handler) std::_Exit(4);
+    raise(SIGINT);
+    if (interrupts.load() != 1) std::_Exit(5);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.exit_status, 0) << "3: wrong text, 4: the handler is gone, 5: it did not run";
 }
 
 TEST_F(UnitTableTest, BelowThreadedModeABusyUnitGives152) {

@@ -1,0 +1,20 @@
+// Unit numbers for OPEN (NEWUNIT=).  The library has no INQUIRE entry yet to
+// ask whether a unit is free, so the front hands out numbers from a range of
+// its own, above the numbers programs choose, and keeps track of every unit
+// in that range that a program of this front opens or closes: a number is
+// given out again only after its unit was closed (or its OPEN failed).
+#pragma once
+
+#include <cstdint>
+
+namespace zandor::flang_front {
+
+// The first free number of the range, marked taken; 0 when every number of
+// the range is taken.
+std::int32_t take_unit_number();
+// An OPEN of the unit succeeded (marks numbers of the range taken).
+void note_unit_open(std::int32_t unit);
+// The unit was closed, or its NEWUNIT= OPEN failed.
+void release_unit_number(std::int32_t unit);
+
+}  // namespace zandor::flang_front

@@ -1,0 +1,177 @@
+// The format interpreter on its own: the elements it stops at for a
+// compiled format (groups, reversion, modes), then tables of formats run
+// over internal records: {format, records, values read} and {format,
+// values, records written}.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/transfer/format_codes.h"
+#include "io/transfer/format_compiler.h"
+#include "io/transfer/format_interpreter.h"
+#include "io/transfer/formatted_context.h"
+#include "qelvmdd/statement_builder.hpp"
+
+namespace zandor {
+namespace {
+
+using qelvmdd::Statement;
+
+// The elements a format stops at, one token each, over two passes of the
+// format: "D<repeat>" a data descriptor (with "p<scale>" and "z" under BZ),
+// "X" a position, "'" a literal, "/", ":", "$", "Q", and "E" the format end.
+std::string trace(const char* text) {
+  CompiledFormat* format = nullptr;
+  if (compile_format_text(text, static_cast<std::uint32_t>(std::char_traits<char>::length(text)), &format) != 0)
+    return "syntax";
+  FormattedContext context;
+  start_format(context, format_bytes(format), false);
+  std::string out;
+  int ends = 0;
+  for (int step = 0; step < 64 && ends < 2; ++step) {
+    FormatAction action;
+    if (interpreter_step(context, nullptr, false, &action) != 0) {
+      out += "fail";
+      break;
+    }
+    if (!out.empty()) out += ' ';
+    switch (action) {
+      case FormatAction::kData:
+        out += "D" + std::to_string(context.repeat);
+        if (context.scale != 0) out += "p" + std::to_string(context.scale);
+        if (context.flags & ctx::kBlankZero) out += "z";
+        break;
+      case FormatAction::kPosition: out += "X"; break;
+      case FormatAction::kLiteral: out += "'"; break;
+      case FormatAction::kSlash: out += "/"; break;
+      case FormatAction::kColon: out += ":"; break;
+      case FormatAction::kDollar: out += "$"; break;
+      case FormatAction::kQ: out += "Q"; break;
+      case FormatAction::kFormatEnd:
+        out += "E";
+        ++ends;
+        break;
+    }
+  }
+  release_format(format);
+  return out;
+}
+
+TEST(FormatInterpreter, StopsAtEachElementTheTransferActsOn) {
+  struct Case {
+    const char* format;
+    const char* trace;
+  };
+  const Case cases[] = {
+      // Reversion goes back to the last group at level 1, with its count.
+      {"(I3,2(I2,X))", "D1 D1 X D1 X E D1 X D1 X E"},
+      {"(3I2)", "D3 E D3 E"},
+      // Without a group the whole format runs again.
+      {"(I1,'x',/,I1)", "D1 ' / D1 E D1 ' / D1 E"},
+      // The scale factor and blank mode last across groups and reversion.
+      {"(1P,E9.2,(F5.1))", "D1p1 D1p1 E D1p1 E"},
+      {"(BZ,I2,(BN,I2))", "D1z D1 E D1 E"},
+      // ":", "$", Q and "/" inside groups come back to the caller.
+      {"(I1,:,'x')", "D1 : ' E D1 : ' E"},
+      {"(2(I1,/))", "D1 / D1 / E D1 / D1 / E"},
+      {"(Q,A,$)", "Q D1 $ E Q D1 $ E"},
+      {"(T5,TL2,TR1,3X)", "X X X X E X X X X E"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trace(c.format), c.trace) << c.format;
+}
+
+// {format, records, values}: READ of INTEGER items from an internal file
+// whose records are the given texts (all of one length).
+TEST(FormatInterpreter, InputTable) {
+  struct Case {
+    const char* format;
+    std::vector<std::string> records;
+    int items;
+    const char* values;
+  };
+  const Case cases[] = {
+      // A position past the record end reads blanks; the next record starts
+      // afresh, after "/" and after reversion alike.
+      {"(T10,I2,/,I5)", {"ab   ", "12345"}, 2, "0 12345"},
+      {"(I1,T9)", {"12345", "67890"}, 2, "1 6"},
+      {"(I1,TR7)", {"12345", "67890"}, 2, "1 6"},
+      // T, TL, TR and X move inside the record.
+      {"(T3,I2,TL4,I2)", {"12345"}, 2, "34 12"},
+      {"(2X,I1,TR1,I1)", {"12345"}, 2, "3 5"},
+      {"(I5,T3,I1)", {"12345"}, 2, "12345 3"},
+      {"(T3,TL9,I2)", {"12345"}, 1, "12"},
+      // A field that passes the record end is padded.
+      {"(T4,I5)", {"123  "}, 1, "0"},
+      {"(T4,I5)", {"12345"}, 1, "45"},
+      // Reversion to the last group with its repeat count.
+      {"(I1,2(I2))", {"12345", "67890"}, 5, "1 23 45 67 89"},
+      // "/" inside a group.
+      {"(2(I1,/))", {"12345", "67890", "13579"}, 2, "1 6"},
+      // ":" ends the statement when the list has ended.
+      {"(I2,:,/,I2)", {"12345", "67890"}, 1, "12"},
+      // BN and BZ.
+      {"(BN,I5)", {" 1 2 "}, 1, "12"},
+      {"(BZ,I5)", {" 1 2 "}, 1, "1020"},
+      {"(BZ,I2,BN,I3)", {"1 2 3"}, 2, "10 23"},
+  };
+  for (const Case& c : cases) {
+    std::int32_t length = static_cast<std::int32_t>(c.records[0].size());
+    std::string file;
+    for (const std::string& record : c.records) file += record;
+    std::vector<std::int32_t> values(static_cast<std::size_t>(c.items), -1);
+    Statement s = Statement::read_internal_array_fmt(file.data(), length,
+                                                     static_cast<std::int32_t>(c.records.size()), c.format);
+    for (std::int32_t& v : values) s.item(v);
+    ASSERT_EQ(s.iostat().end_label().end(), 0) << c.format;
+    std::string got;
+    for (std::int32_t v : values) got += (got.empty() ? "" : " ") + std::to_string(v);
+    EXPECT_EQ(got, c.values) << c.format;
+  }
+}
+
+// {format, values, records}: WRITE of INTEGER items to an internal file of
+// records of eight characters; the records are joined with "|".
+TEST(FormatInterpreter, OutputTable) {
+  struct Case {
+    const char* format;
+    std::vector<std::int32_t> values;
+    const char* records;
+  };
+  const Case cases[] = {
+      {"(I2,T6,I1,TL4,I1)", {1, 2, 3}, " 13  2  "},
+      {"(I1,2(I2,1X))", {1, 2, 3, 4, 5}, "1 2  3  | 4  5   "},
+      {"(I3,:,' END')", {1}, "  1     "},
+      {"(I3,' END')", {1}, "  1 END "},
+      {"(2(I1,/),I1)", {1, 2, 3}, "1       |2       |3       "},
+      {"(3X,I1,TR2,I1)", {1, 2}, "   1  2 "},
+      {"(T8,I1,T1,I1)", {1, 2}, "2      1"},
+      {"(SP,I3,SS,I3)", {1, 2}, " +1  2  "},
+  };
+  for (const Case& c : cases) {
+    char records[3 * 8];
+    std::memset(records, '?', sizeof records);
+    Statement s = Statement::write_internal_array_fmt(records, 8, 3, c.format);
+    std::vector<std::int32_t> values = c.values;
+    for (std::int32_t& v : values) s.item(v);
+    ASSERT_EQ(s.iostat().end(), 0) << c.format;
+    std::string joined(c.records);
+    std::string got;
+    for (int r = 0; r < 3 && got.size() < joined.size(); ++r)
+      got += (r == 0 ? "" : "|") + std::string(records + 8 * r, 8);
+    EXPECT_EQ(got, joined) << c.format;
+  }
+}
+
+// P carried across groups applies to every real field after it.
+TEST(FormatInterpreter, ScaleFactorCarriesAcrossGroupsAndReversion) {
+  char record[2 * 16];
+  double x = 1.5, y = 2.5, z = 3.5;
+  Statement s = Statement::write_internal_array_fmt(record, 16, 2, "(1P,E10.2,(F6.1))");
+  ASSERT_EQ(s.item(x).item(y).item(z).end(), 0);
+  EXPECT_EQ(std::string(record, 32), "  1.50E+00  25.0" "  35.0          ");
+}
+
+}  // namespace
+}  // namespace zandor
