@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #include "host/faults.h"
 
@@ -66,6 +67,12 @@ std::uint32_t clearfp_layout(std::uint32_t flags) {
   return word;
 }
 
+#if !defined(__x86_64__)
+constexpr std::size_t kFxsrMagicOffset = 110;
+constexpr std::uint16_t kFxsrMagic = 0x0000;
+constexpr std::size_t kFxsrMxcsrOffset = 136;
+#endif
+
 std::uint32_t fp_status_of(const void* context) {
   if (context == nullptr) return 0;
   const auto* uc = static_cast<const ucontext_t*>(context);
@@ -73,7 +80,19 @@ std::uint32_t fp_status_of(const void* context) {
 #if defined(__x86_64__)
   return clearfp_layout(uc->uc_mcontext.fpregs->swd | uc->uc_mcontext.fpregs->mxcsr);
 #else
-  return clearfp_layout(static_cast<std::uint32_t>(uc->uc_mcontext.fpregs->sw));
+  // The i386 signal frame holds the x87 state first; when its magic word is
+  // 0 the FXSAVE image follows, with MXCSR at byte 136 (the kernel's
+  // struct _fpstate_32), where SSE arithmetic leaves its flags.
+  const auto* state = reinterpret_cast<const unsigned char*>(uc->uc_mcontext.fpregs);
+  std::uint32_t flags = static_cast<std::uint32_t>(uc->uc_mcontext.fpregs->sw);
+  std::uint16_t magic;
+  std::memcpy(&magic, state + kFxsrMagicOffset, sizeof magic);
+  if (magic == kFxsrMagic) {
+    std::uint32_t mxcsr;
+    std::memcpy(&mxcsr, state + kFxsrMxcsrOffset, sizeof mxcsr);
+    flags |= mxcsr;
+  }
+  return clearfp_layout(flags);
 #endif
 }
 
