@@ -10,6 +10,7 @@
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
+#include "runtime/lock_record.h"
 #include "qelvmdd/runtime.h"
 #include "runtime/exception_state.h"
 #include "runtime/fp_settings.h"
@@ -99,9 +100,10 @@ std::atomic<std::uint32_t>* fp_trap_counts() { return trap_counts; }
 std::uint32_t run_exit_handler() {
   report_trap_counts();
   // The tables stay when a unit is still held: its thread may yet touch them
-  // until the process ends.
+  // until the process ends.  After a fatal report units that other threads
+  // hold are skipped without notice, so the tables stay then too.
   bool closed = !take_units_opened() || close_every_unit();
-  if (closed) close_down_lock_tables();
+  if (closed && !waiting_for_locks_stopped()) close_down_lock_tables();
   return runtime::exit_status_word().load();
 }
 

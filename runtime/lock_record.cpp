@@ -72,6 +72,7 @@ ConditionCode acquire(LockRecord& record, ConditionCode recursion, unsigned mill
 }  // namespace
 
 void stop_waiting_for_locks() { never_wait.store(true); }
+bool waiting_for_locks_stopped() { return never_wait.load(); }
 
 ConditionCode lock_acquire(LockRecord& record, ConditionCode recursion) {
   return acquire(record, recursion, kWaitForEver);

@@ -34,6 +34,8 @@ ConditionCode lock_acquire_within(LockRecord& record, ConditionCode recursion, u
 // reported, so that the report and the exit handler skip what the faulting
 // program holds instead of waiting for it for ever.
 void stop_waiting_for_locks();
+// True once stop_waiting_for_locks has been called.
+bool waiting_for_locks_stopped();
 
 // Whether the calling thread holds the record.
 bool lock_held_by_caller(const LockRecord& record);
