@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired_benchmarks.h"
 #include "qelvmdd/cvt_integer.h"
 
 namespace {
@@ -134,52 +135,8 @@ void register_benchmarks() {
   });
 }
 
-// Keeps the time per iteration of each benchmark for the ratios: the median
-// of its repetitions, which a busy machine disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void print_ratios() const {
-    for (const auto& [name, time] : times_) {
-      if (!name.ends_with("_cvt")) continue;
-      std::string stem = name.substr(0, name.size() - 4);
-      auto twin = times_.find(stem + "_std");
-      if (twin == times_.end() || twin->second <= 0) continue;
-      std::printf("ratio %-24s cvt / std = %.2f (target 1.50)\n", stem.c_str(),
-                  time / twin->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions in random order, so that a burst of load on a shared machine
-  // falls on both sides of a ratio; arguments given on the command line win.
-  std::vector<char*> args = {argv[0]};
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char repetitions[] = "--benchmark_repetitions=9";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  char min_time[] = "--benchmark_min_time=0.1";
-  args.insert(args.end(), {interleave, repetitions, aggregates, min_time});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  register_benchmarks();
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  reporter.print_ratios();
-  return 0;
+  return zandor_bench::run_pairs(argc, argv, register_benchmarks, "_cvt", "_std", 1.5, "0.1");
 }

@@ -46,12 +46,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 inline int run_pairs(int argc, char** argv, void (*register_benchmarks)(), const char* ours,
-                     const char* theirs, double target) {
+                     const char* theirs, double target, const char* min_seconds = "0.05") {
   std::vector<char*> args = {argv[0]};
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   char repetitions[] = "--benchmark_repetitions=9";
   char aggregates[] = "--benchmark_report_aggregates_only=true";
-  char min_time[] = "--benchmark_min_time=0.05";
+  std::string min_time_option = std::string("--benchmark_min_time=") + min_seconds;
+  char* min_time = min_time_option.data();
   args.insert(args.end(), {interleave, repetitions, aggregates, min_time});
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
