@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -152,14 +153,24 @@ TEST(DimReductions, RealKindsAgainstTheReference) {
   check_real<double>(minv_dim_d, Op::kMin, random);
 }
 
+// A contiguous array (first subscript fastest) of the given extents.
+qelvmdd_descriptor contiguous(void* base, intptr_t element_length, std::initializer_list<intptr_t> extents) {
+  qelvmdd_descriptor d{};
+  d.base = base;
+  d.element_length = element_length;
+  d.rank = static_cast<intptr_t>(extents.size());
+  intptr_t stride = element_length;
+  int i = 0;
+  for (intptr_t extent : extents) {
+    d.dimensions[i++] = {extent, stride, 1};
+    stride *= extent;
+  }
+  return d;
+}
+
 TEST(DimReductions, SumOfATwoByThreeArray) {
   float a[6] = {1, 2, 3, 4, 5, 6};  // columns (1,2), (3,4), (5,6)
-  qelvmdd_descriptor source{};
-  source.base = a;
-  source.element_length = 4;
-  source.rank = 2;
-  source.dimensions[0] = {2, 4, 1};
-  source.dimensions[1] = {3, 8, 1};
+  qelvmdd_descriptor source = contiguous(a, 4, {2, 3});
   qelvmdd_descriptor result{};
   dimsum_r(&result, 2, &source, 1);
   const float* r = static_cast<const float*>(result.base);
@@ -177,12 +188,7 @@ TEST(DimReductions, SumOfATwoByThreeArray) {
 TEST(DimReductions, ComplexSumAndProduct) {
   // Two complex(8) values per column, three columns.
   float a[12] = {1, 2, 3, -1, 0, 1, 0, 1, 2, 0, 0.5f, 0.5f};
-  qelvmdd_descriptor source{};
-  source.base = a;
-  source.element_length = 8;
-  source.rank = 2;
-  source.dimensions[0] = {2, 8, 1};
-  source.dimensions[1] = {3, 16, 1};
+  qelvmdd_descriptor source = contiguous(a, 8, {2, 3});
   qelvmdd_descriptor result{};
   dimprod_c(&result, 2, &source, 1);
   const float* r = static_cast<const float*>(result.base);
@@ -190,10 +196,7 @@ TEST(DimReductions, ComplexSumAndProduct) {
   EXPECT_EQ(std::vector<float>(r, r + 6), (std::vector<float>{5, 5, -1, 0, 1, 1}));
   std::free(result.base);
   double b[4] = {1.5, -2, 2.5, 4};
-  source.base = b;
-  source.element_length = 16;
-  source.rank = 1;
-  source.dimensions[0] = {2, 16, 1};
+  source = contiguous(b, 16, {2});
   dimsum_dc(&result, 1, &source, 1);
   const double* s = static_cast<const double*>(result.base);
   EXPECT_EQ(result.rank, 0);
@@ -204,12 +207,7 @@ TEST(DimReductions, ComplexSumAndProduct) {
 
 TEST(DimReductions, MasksOfEachLogicalKindAndNans) {
   double a[6] = {1, NAN, 7, -3, 5, 2};
-  qelvmdd_descriptor source{};
-  source.base = a;
-  source.element_length = 8;
-  source.rank = 2;
-  source.dimensions[0] = {3, 8, 1};
-  source.dimensions[1] = {2, 24, 1};
+  qelvmdd_descriptor source = contiguous(a, 8, {3, 2});
   int8_t m1[6] = {1, 1, 0, 0, 0, 0};
   int16_t m2[6] = {1, 1, 0, 0, 0, 0};
   int32_t m4[6] = {-1, -1, 0, 0, 0, 0};
@@ -217,11 +215,7 @@ TEST(DimReductions, MasksOfEachLogicalKindAndNans) {
   intptr_t sizes[3] = {1, 2, 4};
   decltype(&m_l_maxvd_d) entries[3] = {m_l1_maxvd_d, m_l2_maxvd_d, m_l_maxvd_d};
   for (int k = 0; k < 3; ++k) {
-    qelvmdd_descriptor mask{};
-    mask.base = masks[k];
-    mask.rank = 2;
-    mask.dimensions[0] = {3, sizes[k], 1};
-    mask.dimensions[1] = {2, 3 * sizes[k], 1};
+    qelvmdd_descriptor mask = contiguous(masks[k], sizes[k], {3, 2});
     qelvmdd_descriptor result{};
     entries[k](&result, 2, &source, 1, 2, &mask);
     const double* r = static_cast<const double*>(result.base);
@@ -269,12 +263,7 @@ TEST(DimReductions, ErrorsAreReportedAndEndTheProgram) {
   };
   static float a[4];
   static qelvmdd_descriptor source;
-  source = {};
-  source.base = a;
-  source.element_length = 4;
-  source.rank = 2;
-  source.dimensions[0] = {2, 4, 1};
-  source.dimensions[1] = {2, 8, 1};
+  source = contiguous(a, 4, {2, 2});
   const Case cases[] = {
       {[] { qelvmdd_descriptor r; dimsum_r(&r, 2, &source, 0); }, 697,
        "Out of range: DIM argument to SUM has value 0"},
