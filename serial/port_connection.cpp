@@ -62,13 +62,14 @@ std::uint32_t connect(const std::int32_t* port, const std::int32_t* options) {
   return 0;
 }
 
-// Every step is taken whatever the one before gave; the first failure is
-// returned, and the connection is gone in any case.
+// Every step is taken whatever the one before gave, and the connection is
+// gone in any case; a failure to stop the reader or to close the device is
+// returned.  A purge that fails (on a line that hung up) changes nothing.
 std::uint32_t release(const std::int32_t* port) {
   Connection* connection;
   if (std::uint32_t found = connection_find(port, &connection); found != 0) return found;
   std::uint32_t result = connection->reader != nullptr ? reader_stop(connection) : 0;
-  if (!host::serial_purge(connection->device, host::kPurgeAll) && result == 0) result = failure();
+  host::serial_purge(connection->device, host::kPurgeAll);
   if (!host::serial_close(connection->device) && result == 0) result = failure();
   connection_remove(connection);
   free_connection(connection);

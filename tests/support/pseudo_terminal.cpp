@@ -50,6 +50,11 @@ std::string Instrument::receive(std::size_t count, std::chrono::milliseconds qui
   return got;
 }
 
+bool Instrument::silent(std::chrono::milliseconds wait) {
+  pollfd watched{main_, POLLIN, 0};
+  return poll(&watched, 1, static_cast<int>(wait.count())) == 0;
+}
+
 void Instrument::hang_up() {
   if (main_ >= 0) close(main_);
   main_ = -1;

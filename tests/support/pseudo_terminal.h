@@ -27,6 +27,8 @@ class Instrument {
   // What the port wrote: `count` bytes, or fewer when none come for
   // `quiet` (the wait for the first byte is 5 seconds).
   std::string receive(std::size_t count, std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
+  // Nothing arrives within `wait`.
+  bool silent(std::chrono::milliseconds wait);
   // Closes the main end: the port's line hangs up.
   void hang_up();
 
