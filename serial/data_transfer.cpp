@@ -121,16 +121,15 @@ std::uint32_t peek(const std::int32_t* port, std::int32_t* present, std::int32_t
   if (std::uint32_t begun = begin_input(port, &connection); begun != 0) return begun;
   const std::uint32_t options = connection->options;
   std::int32_t kept = 0;
-  bool line_found = false;
+  bool found = false;  // a byte, or for a line its end
   std::uint8_t previous = 0;
   connection->ring.scan([&](std::uint8_t byte) {
     if (keeps(byte, options)) ++kept;
-    line_found = line && ends_line(byte, previous, options);
+    found = !line || ends_line(byte, previous, options);
     previous = byte;
-    return !line_found;
+    return !(line && found);
   });
-  bool found = line ? line_found : !connection->ring.empty();
-  if (line && !line_found) kept = 0;
+  if (line && !found) kept = 0;
   if (present != nullptr) *present = found ? 1 : 0;
   if (count != nullptr) *count = kept;
   return 0;

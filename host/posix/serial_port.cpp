@@ -61,7 +61,7 @@ struct SerialPort {
   AbortSignal write_abort;
   // Guards the shadow settings and the time-outs, which the reading thread
   // takes while the owner may look at them.
-  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  mutable pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   SerialSettings settings;
   SerialTimeouts timeouts;
 };
@@ -183,7 +183,7 @@ void apply(const SerialSettings& settings, speed_t speed, termios* mode) {
   mode->c_cc[VSTOP] = settings.xoff_char;
 }
 
-SerialTimeouts timeouts_of(SerialPort* port) {
+SerialTimeouts timeouts_of(const SerialPort* port) {
   pthread_mutex_lock(&port->lock);
   SerialTimeouts timeouts = port->timeouts;
   pthread_mutex_unlock(&port->lock);
@@ -290,10 +290,9 @@ bool serial_close(SerialPort* port) {
 Handle serial_handle(const SerialPort* port) { return port->fd; }
 
 bool serial_get_state(const SerialPort* port, SerialSettings* settings) {
-  auto* shared = const_cast<SerialPort*>(port);
-  pthread_mutex_lock(&shared->lock);
+  pthread_mutex_lock(&port->lock);
   *settings = port->settings;
-  pthread_mutex_unlock(&shared->lock);
+  pthread_mutex_unlock(&port->lock);
   return true;
 }
 
@@ -312,7 +311,7 @@ bool serial_set_state(SerialPort* port, const SerialSettings& settings) {
 }
 
 bool serial_get_timeouts(const SerialPort* port, SerialTimeouts* timeouts) {
-  *timeouts = timeouts_of(const_cast<SerialPort*>(port));
+  *timeouts = timeouts_of(port);
   return true;
 }
 
