@@ -135,7 +135,7 @@ void Statement::add_leading_items(ItemCall& call) {
 ItemCall& Statement::begin_call() {
   if (call_open_ && !call_.has_room_for_item()) send();
   if (!call_open_) {
-    call_ = ItemCall();
+    call_.clear();
     if (!started_) add_leading_items(call_);
     call_open_ = true;
   }
