@@ -31,6 +31,7 @@ constexpr std::uint32_t kBadUnit = 20;
 constexpr std::uint32_t kNotReady = 21;
 constexpr std::uint32_t kGeneralFailure = 31;
 constexpr std::uint32_t kSharingViolation = 32;
+constexpr std::uint32_t kNotSupported = 50;
 constexpr std::uint32_t kFileExists = 80;
 constexpr std::uint32_t kInvalidParameter = 87;
 constexpr std::uint32_t kBrokenPipe = 109;
@@ -40,6 +41,7 @@ constexpr std::uint32_t kSeekOnDevice = 132;
 constexpr std::uint32_t kBadPathName = 161;
 constexpr std::uint32_t kAlreadyExists = 183;
 constexpr std::uint32_t kFileNameTooLong = 206;
+constexpr std::uint32_t kOperationAborted = 995;
 constexpr std::uint32_t kIoPending = 997;
 constexpr std::uint32_t kIoDevice = 1117;
 }  // namespace win32_error

@@ -11,6 +11,9 @@ namespace zandor::host {
 std::uint32_t win32_error_from_errno(int error_number);
 // Records a failure of the calling thread's last host call.
 void fail_with_errno(int error_number);
+// The same with a Win32 number of its own for the errno (a device in use,
+// EBUSY, is access denied).
+void fail_with_errno(int error_number, std::uint32_t error);
 // Keeps the count and vector the loader passed to the library's constructor.
 void record_process_arguments(int count, char** vector);
 
