@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kDrives = 26;
 
-// The drive number a letter names (A = 1), 0 for a blank (the current
-// drive); other characters give numbers outside 0 to 26.
+// The drive number a letter names (A = 1), 0 for a blank or the at sign
+// (the current drive); other characters give numbers outside 0 to 26.
 int drive_number(char letter) {
   if (letter == ' ') return 0;
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -41,9 +41,17 @@ bool drive_root(int drive, char (&root)[4]) {
   return host::native_path_name(root, root, sizeof root);
 }
 
-bool drive_space(int drive, host::DiskSpace* space) {
+// The space of the drive an argument names by its first character; false
+// with errno 22 for a character that names no drive number, 2 for a drive
+// that is not there.
+bool named_drive_space(const char* drive, qelvmdd_charlen length, host::DiskSpace* space) {
+  int number = drive_number(first_character(drive, length));
+  if (number < 0 || number > kDrives) {
+    errno = EINVAL;
+    return false;
+  }
   char root[4];
-  if (!drive_root(drive, root) || !host::disk_space(root, space)) {
+  if (!drive_root(number, root) || !host::disk_space(root, space)) {
     errno = ENOENT;
     return false;
   }
@@ -74,27 +82,16 @@ void GETDRIVESQQ(char* result, qelvmdd_charlen result_length) {
 }
 
 int32_t GETDRIVESIZEQQ(const char* drive, qelvmdd_charlen drive_length, int32_t* total, int32_t* avail) {
-  int number = drive_number(first_character(drive, drive_length));
-  if (number < 0 || number > kDrives) {
-    errno = EINVAL;
-    return kPortFalse;
-  }
   host::DiskSpace space;
-  if (!drive_space(number, &space)) return kPortFalse;
+  if (!named_drive_space(drive, drive_length, &space)) return kPortFalse;
   *total = saturated(space.total_clusters, space.bytes_per_cluster);
   *avail = saturated(space.caller_free_clusters, space.bytes_per_cluster);
   return kPortTrue;
 }
 
 int32_t GETDRIVESIZEEXQQ(const char* drive, qelvmdd_charlen drive_length, int64_t* total, int64_t* avail) {
-  char letter = first_character(drive, drive_length);
-  int number = letter == '@' ? 0 : drive_number(letter);
-  if (number < 0 || number > kDrives) {
-    errno = EINVAL;
-    return kPortFalse;
-  }
   host::DiskSpace space;
-  if (!drive_space(number, &space)) return kPortFalse;
+  if (!named_drive_space(drive, drive_length, &space)) return kPortFalse;
   *total = saturated(space.total_bytes);
   *avail = saturated(space.free_bytes);
   return kPortTrue;

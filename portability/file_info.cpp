@@ -26,8 +26,8 @@ constexpr std::uint32_t kNotDeleted =
 constexpr std::uint32_t kNotSettable = host::file_attribute::kVolumeLabel | host::file_attribute::kDirectory;
 
 void empty_record(qelvmdd_file_info* record) {
-  record->creation = record->last_write = record->last_access = record->length = -1;
-  record->permit = -1;
+  record->creation_time = record->write_time = record->access_time = record->size = -1;
+  record->attributes = -1;
   std::memset(record->name, ' ', sizeof record->name);
 }
 
@@ -38,12 +38,12 @@ std::int32_t packed_or_unknown(std::int64_t seconds) {
 
 // Fills the record from a match and returns the name's length.
 std::int32_t fill_record(const host::FoundFile& found, qelvmdd_file_info* record) {
-  record->creation = packed_or_unknown(found.status.creation_time);
-  record->last_write = packed_or_unknown(found.status.last_write_time);
-  record->last_access = packed_or_unknown(found.status.last_access_time);
+  record->creation_time = packed_or_unknown(found.status.creation_time);
+  record->write_time = packed_or_unknown(found.status.last_write_time);
+  record->access_time = packed_or_unknown(found.status.last_access_time);
   constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  record->length = static_cast<std::int32_t>(found.status.size > kLargest ? kLargest : found.status.size);
-  record->permit = static_cast<std::int16_t>(found.status.attributes & 0xFFFF);
+  record->size = static_cast<std::int32_t>(found.status.size > kLargest ? kLargest : found.status.size);
+  record->attributes = static_cast<std::int16_t>(found.status.attributes & 0xFFFF);
   return to_fortran(found.name, record->name, sizeof record->name);
 }
 
@@ -56,13 +56,15 @@ std::int32_t search_finished(qelvmdd_file_info* record, int32_t* handle, std::in
 
 std::int32_t first_match(const char* files, qelvmdd_charlen length, qelvmdd_file_info* record, int32_t* handle) {
   CString pattern;
-  if (!to_host_name(files, length, &pattern)) return search_finished(record, handle, kSearchError);
   host::FileSearch* search = nullptr;
   host::FoundFile found;
-  if (!host::find_first_file(pattern.get(), &search, &found)) {
+  bool started = to_host_name(files, length, &pattern);
+  if (started && !host::find_first_file(pattern.get(), &search, &found)) {
     set_errno_from_host();
-    return search_finished(record, handle, errno == ENOENT ? kSearchOver : kSearchError);
+    started = false;
   }
+  // A drive or directory that is not there matches nothing.
+  if (!started) return search_finished(record, handle, errno == ENOENT ? kSearchOver : kSearchError);
   std::int32_t live = search_register(search);
   if (live == 0) {
     host::find_close(search);

@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kDriveC = 3;  // drive numbers count from A = 1
 
-bool fail() {
-  fail_with_errno(errno);
-  return false;
-}
-
-bool succeed() {
-  set_last_error(0);
-  return true;
-}
-
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool copy_name(const char* text, std::size_t length, char* path, std::size_t capacity) {

@@ -19,16 +19,6 @@ namespace zandor::host {
 
 namespace {
 
-bool fail() {
-  fail_with_errno(errno);
-  return false;
-}
-
-bool succeed() {
-  set_last_error(0);
-  return true;
-}
-
 // A name beginning with "." is hidden; "." and ".." themselves are not.
 bool hidden_name(const char* name) {
   return name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0');

@@ -22,28 +22,28 @@
    size beyond 2147483647 bytes reads 2147483647; a time outside the packed
    range reads -1. */
 typedef struct __attribute__((packed)) qelvmdd_file_info {
-  int32_t creation;    /* packed times */
-  int32_t last_write;
-  int32_t last_access;
-  int32_t length;      /* size in bytes */
-  int16_t permit;      /* attribute bits, below */
-  char name[255];      /* without directory, blank-padded */
+  int32_t creation_time;  /* packed times */
+  int32_t write_time;
+  int32_t access_time;
+  int32_t size;           /* in bytes */
+  int16_t attributes;     /* the low 16 attribute bits, below */
+  char name[255];         /* without directory, blank-padded */
 } qelvmdd_file_info;
 
 /* Attribute bits of SETFILEACCESSQQ and of the record. */
-#define QELVMDD_FILE_READONLY 0x01
-#define QELVMDD_FILE_HIDDEN 0x02
-#define QELVMDD_FILE_SYSTEM 0x04
-#define QELVMDD_FILE_VOLUME 0x08
-#define QELVMDD_FILE_DIRECTORY 0x10
-#define QELVMDD_FILE_ARCHIVE 0x20
+#define QELVMDD_ATTR_READ_ONLY 0x01
+#define QELVMDD_ATTR_HIDDEN 0x02
+#define QELVMDD_ATTR_SYSTEM 0x04
+#define QELVMDD_ATTR_VOLUME_LABEL 0x08
+#define QELVMDD_ATTR_DIRECTORY 0x10
+#define QELVMDD_ATTR_ARCHIVE 0x20
 
 /* Search handle values of GETFILEINFOQQ: -1 asks for the first match, -2
    means the search is over or nothing matched, -3 an error (a handle that is
    not a live search is one); any other value is a search in progress. */
-#define QELVMDD_FILE_FIRST (-1)
-#define QELVMDD_FILE_LAST (-2)
-#define QELVMDD_FILE_ERROR (-3)
+#define QELVMDD_SEARCH_START (-1)
+#define QELVMDD_SEARCH_OVER (-2)
+#define QELVMDD_SEARCH_ERROR (-3)
 
 /* Position i of the result holds the letter A+i when drive i exists, else a
    blank. */

@@ -25,11 +25,11 @@ std::string record_name(const qelvmdd_file_info& record) {
 }
 
 void expect_empty(const qelvmdd_file_info& record) {
-  EXPECT_EQ(record.creation, -1);
-  EXPECT_EQ(record.last_write, -1);
-  EXPECT_EQ(record.last_access, -1);
-  EXPECT_EQ(record.length, -1);
-  EXPECT_EQ(record.permit, -1);
+  EXPECT_EQ(record.creation_time, -1);
+  EXPECT_EQ(record.write_time, -1);
+  EXPECT_EQ(record.access_time, -1);
+  EXPECT_EQ(record.size, -1);
+  EXPECT_EQ(record.attributes, -1);
   EXPECT_EQ(std::string(record.name, sizeof record.name), std::string(255, ' '));
 }
 
@@ -39,11 +39,11 @@ class FileInfoRoutines : public UnitFileTest {
   std::set<std::string> walk(const std::string& pattern) {
     std::set<std::string> names;
     qelvmdd_file_info record;
-    int32_t handle = QELVMDD_FILE_FIRST;
+    int32_t handle = QELVMDD_SEARCH_START;
     for (int calls = 0; calls < 100; ++calls) {
       int32_t length = GETFILEINFOQQ(pattern.data(), len(pattern), &record, &handle);
       if (length == 0) {
-        EXPECT_EQ(handle, QELVMDD_FILE_LAST) << pattern;
+        EXPECT_EQ(handle, QELVMDD_SEARCH_OVER) << pattern;
         expect_empty(record);
         return names;
       }
@@ -58,7 +58,7 @@ class FileInfoRoutines : public UnitFileTest {
   // The first match of a pattern, with the search ended.
   qelvmdd_file_info first(const std::string& pattern) {
     qelvmdd_file_info record;
-    int32_t handle = QELVMDD_FILE_FIRST;
+    int32_t handle = QELVMDD_SEARCH_START;
     EXPECT_GT(GETFILEINFOQQ(pattern.data(), len(pattern), &record, &handle), 0) << pattern;
     while (handle > 0) {
       qelvmdd_file_info rest;
@@ -113,86 +113,94 @@ TEST_F(FileInfoRoutines, RecordDescribesTheFile) {
   const int32_t stamp = 1000000000;  // 2001-09-09 01:46:40 UTC
   ASSERT_EQ(SETFILETIMEQQ("report.dat", 10, &stamp), 1);
   qelvmdd_file_info record = first("report.dat");
-  EXPECT_EQ(record.length, 12);
-  EXPECT_EQ(record.permit, QELVMDD_FILE_ARCHIVE);
-  EXPECT_EQ(record.last_write, stamp);
-  EXPECT_EQ(record.last_access, stamp);
-  EXPECT_GT(record.creation, stamp);  // made now
+  EXPECT_EQ(record.size, 12);
+  EXPECT_EQ(record.attributes, QELVMDD_ATTR_ARCHIVE);
+  EXPECT_EQ(record.write_time, stamp);
+  EXPECT_EQ(record.access_time, stamp);
+  EXPECT_GT(record.creation_time, stamp);  // made now
   EXPECT_EQ(std::string(record.name, sizeof record.name), "report.dat" + std::string(245, ' '));
 
-  const int32_t read_only = QELVMDD_FILE_READONLY;
+  const int32_t read_only = QELVMDD_ATTR_READ_ONLY;
   ASSERT_EQ(SETFILEACCESSQQ("report.dat", 10, &read_only), 1);
-  EXPECT_EQ(first("report.dat").permit, QELVMDD_FILE_READONLY | QELVMDD_FILE_ARCHIVE);
+  EXPECT_EQ(first("report.dat").attributes, QELVMDD_ATTR_READ_ONLY | QELVMDD_ATTR_ARCHIVE);
   write_file(".profile", "x");
-  EXPECT_EQ(first(".profile").permit, QELVMDD_FILE_HIDDEN | QELVMDD_FILE_ARCHIVE);
+  EXPECT_EQ(first(".profile").attributes, QELVMDD_ATTR_HIDDEN | QELVMDD_ATTR_ARCHIVE);
   ASSERT_EQ(MAKEDIRQQ("folder", 6), 1);
   qelvmdd_file_info folder = first("folder");
-  EXPECT_EQ(folder.permit, QELVMDD_FILE_DIRECTORY);
-  EXPECT_EQ(folder.length, 0);
-  EXPECT_EQ(first(".").permit, QELVMDD_FILE_DIRECTORY);
+  EXPECT_EQ(folder.attributes, QELVMDD_ATTR_DIRECTORY);
+  EXPECT_EQ(folder.size, 0);
+  EXPECT_EQ(first(".").attributes, QELVMDD_ATTR_DIRECTORY);
 }
 
 TEST_F(FileInfoRoutines, SizesBeyondTheRecordSaturate) {
   write_file("sparse.bin", "");
   // 5 GiB without data: a sparse file.
   ASSERT_EQ(truncate(path("sparse.bin").c_str(), 5LL << 30), 0);
-  EXPECT_EQ(first("sparse.bin").length, INT32_MAX);
+  EXPECT_EQ(first("sparse.bin").size, INT32_MAX);
   ASSERT_EQ(truncate(path("sparse.bin").c_str(), 0x7FFFFFFFLL), 0);
-  EXPECT_EQ(first("sparse.bin").length, INT32_MAX);
+  EXPECT_EQ(first("sparse.bin").size, INT32_MAX);
   ASSERT_EQ(truncate(path("sparse.bin").c_str(), 0x7FFFFFFELL), 0);
-  EXPECT_EQ(first("sparse.bin").length, 0x7FFFFFFE);
+  EXPECT_EQ(first("sparse.bin").size, 0x7FFFFFFE);
 }
 
 TEST_F(FileInfoRoutines, SearchHandleProtocol) {
   qelvmdd_file_info record;
   // Nothing matches: 0, an empty record and -2; -2 again ends at once.
-  int32_t handle = QELVMDD_FILE_FIRST;
+  int32_t handle = QELVMDD_SEARCH_START;
   errno = 0;
   EXPECT_EQ(GETFILEINFOQQ("*.none", 6, &record, &handle), 0);
-  EXPECT_EQ(handle, QELVMDD_FILE_LAST);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_OVER);
   EXPECT_EQ(errno, ENOENT);
   expect_empty(record);
   EXPECT_EQ(GETFILEINFOQQ("*", 1, &record, &handle), 0);
-  EXPECT_EQ(handle, QELVMDD_FILE_LAST);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_OVER);
   expect_empty(record);
-  handle = QELVMDD_FILE_ERROR;
+  handle = QELVMDD_SEARCH_ERROR;
   EXPECT_EQ(GETFILEINFOQQ("*", 1, &record, &handle), 0);
-  EXPECT_EQ(handle, QELVMDD_FILE_LAST);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_OVER);
   // A directory that is not there is nothing matched too.
-  handle = QELVMDD_FILE_FIRST;
+  handle = QELVMDD_SEARCH_START;
   EXPECT_EQ(GETFILEINFOQQ("nowhere/*", 9, &record, &handle), 0);
-  EXPECT_EQ(handle, QELVMDD_FILE_LAST);
-  // A name with another drive cannot be searched.
-  handle = QELVMDD_FILE_FIRST;
+  EXPECT_EQ(handle, QELVMDD_SEARCH_OVER);
+  // So is a drive that is not there.
+  handle = QELVMDD_SEARCH_START;
+  errno = 0;
   EXPECT_EQ(GETFILEINFOQQ("D:\\*", 4, &record, &handle), 0);
-  EXPECT_EQ(handle, QELVMDD_FILE_ERROR);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_OVER);
+  EXPECT_EQ(errno, ENOENT);
+  expect_empty(record);
+  // A name too long for the host is an error.
+  const std::string endless(5000, 'n');
+  handle = QELVMDD_SEARCH_START;
+  EXPECT_EQ(GETFILEINFOQQ(endless.data(), len(endless), &record, &handle), 0);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_ERROR);
   expect_empty(record);
 }
 
 TEST_F(FileInfoRoutines, StaleAndForgedHandlesAreRefused) {
   write_file("one.txt", "1");
   qelvmdd_file_info record;
-  int32_t handle = QELVMDD_FILE_FIRST;
+  int32_t handle = QELVMDD_SEARCH_START;
   ASSERT_EQ(GETFILEINFOQQ("one.txt", 7, &record, &handle), 7);
   const int32_t finished = handle;
   EXPECT_EQ(GETFILEINFOQQ("one.txt", 7, &record, &handle), 0);
-  EXPECT_EQ(handle, QELVMDD_FILE_LAST);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_OVER);
   // The slot is free again, and the next search may take it: the old value
   // still names nothing.
-  int32_t again = QELVMDD_FILE_FIRST;
+  int32_t again = QELVMDD_SEARCH_START;
   ASSERT_EQ(GETFILEINFOQQ("one.txt", 7, &record, &again), 7);
   EXPECT_NE(again, finished);
   for (int32_t forged : {finished, 0, 1, 5, 12345, INT32_MAX, INT32_MIN, -4}) {
     int32_t value = forged;
     errno = 0;
     EXPECT_EQ(GETFILEINFOQQ("one.txt", 7, &record, &value), 0) << forged;
-    EXPECT_EQ(value, QELVMDD_FILE_ERROR) << forged;
+    EXPECT_EQ(value, QELVMDD_SEARCH_ERROR) << forged;
     EXPECT_EQ(errno, EINVAL) << forged;
     expect_empty(record);
   }
   // The live search is untouched by all that.
   EXPECT_EQ(GETFILEINFOQQ("one.txt", 7, &record, &again), 0);
-  EXPECT_EQ(again, QELVMDD_FILE_LAST);
+  EXPECT_EQ(again, QELVMDD_SEARCH_OVER);
 }
 
 TEST_F(FileInfoRoutines, TwoSearchesAtOnceKeepTheirOwnPlaces) {
@@ -201,16 +209,16 @@ TEST_F(FileInfoRoutines, TwoSearchesAtOnceKeepTheirOwnPlaces) {
     write_file("b" + std::to_string(i) + ".two", "");
   }
   qelvmdd_file_info record;
-  int32_t first_handle = QELVMDD_FILE_FIRST, second_handle = QELVMDD_FILE_FIRST;
+  int32_t first_handle = QELVMDD_SEARCH_START, second_handle = QELVMDD_SEARCH_START;
   std::set<std::string> ones, twos;
   const std::string one = "*.one", two = "*.two";
   while (true) {
     bool more = false;
-    if (first_handle != QELVMDD_FILE_LAST && GETFILEINFOQQ(one.data(), len(one), &record, &first_handle) > 0) {
+    if (first_handle != QELVMDD_SEARCH_OVER && GETFILEINFOQQ(one.data(), len(one), &record, &first_handle) > 0) {
       ones.insert(record_name(record));
       more = true;
     }
-    if (second_handle != QELVMDD_FILE_LAST && GETFILEINFOQQ(two.data(), len(two), &record, &second_handle) > 0) {
+    if (second_handle != QELVMDD_SEARCH_OVER && GETFILEINFOQQ(two.data(), len(two), &record, &second_handle) > 0) {
       twos.insert(record_name(record));
       more = true;
     }
@@ -218,13 +226,13 @@ TEST_F(FileInfoRoutines, TwoSearchesAtOnceKeepTheirOwnPlaces) {
   }
   EXPECT_EQ(ones, (std::set<std::string>{"a0.one", "a1.one", "a2.one", "a3.one", "a4.one"}));
   EXPECT_EQ(twos, (std::set<std::string>{"b0.two", "b1.two", "b2.two", "b3.two", "b4.two"}));
-  EXPECT_EQ(first_handle, QELVMDD_FILE_LAST);
-  EXPECT_EQ(second_handle, QELVMDD_FILE_LAST);
+  EXPECT_EQ(first_handle, QELVMDD_SEARCH_OVER);
+  EXPECT_EQ(second_handle, QELVMDD_SEARCH_OVER);
 }
 
 TEST_F(FileInfoRoutines, DelfilesqqDeletesOrdinaryFilesOnly) {
   for (const char* name : {"x1.del", "x2.del", "locked.del", ".secret.del", "keep.txt"}) write_file(name, name);
-  const int32_t read_only = QELVMDD_FILE_READONLY;
+  const int32_t read_only = QELVMDD_ATTR_READ_ONLY;
   ASSERT_EQ(SETFILEACCESSQQ("locked.del", 10, &read_only), 1);
   ASSERT_EQ(MAKEDIRQQ("dir.del", 7), 1);
   EXPECT_EQ(DELFILESQQ("*.del   ", 8), 2);
@@ -276,10 +284,10 @@ TEST_F(FileInfoRoutines, SetfileaccessqqSetsReadOnlyAndRefusesOtherBits) {
     EXPECT_EQ(stat(path("guarded").c_str(), &status), 0);
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   };
-  const int32_t read_only = QELVMDD_FILE_READONLY | QELVMDD_FILE_HIDDEN | QELVMDD_FILE_ARCHIVE;
+  const int32_t read_only = QELVMDD_ATTR_READ_ONLY | QELVMDD_ATTR_HIDDEN | QELVMDD_ATTR_ARCHIVE;
   EXPECT_EQ(SETFILEACCESSQQ("guarded", 7, &read_only), 1);
   EXPECT_FALSE(writable());
-  for (int32_t refused : {QELVMDD_FILE_DIRECTORY, QELVMDD_FILE_VOLUME, QELVMDD_FILE_DIRECTORY | 1}) {
+  for (int32_t refused : {QELVMDD_ATTR_DIRECTORY, QELVMDD_ATTR_VOLUME_LABEL, QELVMDD_ATTR_DIRECTORY | 1}) {
     const int32_t normal = 0;
     ASSERT_EQ(SETFILEACCESSQQ("guarded", 7, &normal), 1);
     ASSERT_TRUE(writable());
