@@ -1,6 +1,6 @@
 // Drives, directories and directory searches: file names written with a
-// drive and backslashes, the current directory, creating and removing
-// directories, the free space of a drive (GetDiskFreeSpaceExA), and the
+// drive and backslashes, changing the current directory, creating and
+// removing directories, the free space of a drive (GetDiskFreeSpaceExA), and the
 // wild-card search of a directory (FindFirstFileA, FindNextFileA,
 // FindClose).
 //
@@ -47,20 +47,18 @@ bool native_path_name(const char* name, char* path, std::size_t capacity);
 // Bit mask of the drives (bit 0 for A).
 std::uint32_t logical_drives();
 
-bool current_directory(char* path, std::size_t capacity);
 bool set_current_directory(const char* path);
 bool directory_create(const char* path);
 bool directory_remove(const char* path);
 
-// Byte counts of the file system holding `path`; also in the cluster form of
-// GetDiskFreeSpaceA.
+// Byte counts of the file system holding `path` (GetDiskFreeSpaceExA), and
+// the cluster counts of GetDiskFreeSpaceA.
 struct DiskSpace {
   std::uint64_t total_bytes = 0;
-  std::uint64_t free_bytes = 0;            // all free bytes
-  std::uint64_t caller_free_bytes = 0;     // the free bytes the caller may use
+  std::uint64_t free_bytes = 0;  // all free bytes
   std::uint64_t bytes_per_cluster = 0;
   std::uint64_t total_clusters = 0;
-  std::uint64_t caller_free_clusters = 0;
+  std::uint64_t caller_free_clusters = 0;  // the free clusters the caller may use
 };
 bool disk_space(const char* path, DiskSpace* space);
 

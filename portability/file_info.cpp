@@ -118,6 +118,10 @@ int32_t DELFILESQQ(const char* files, qelvmdd_charlen files_length) {
   // Matches are names in the pattern's directory.
   char path[host::kMaxPath];
   std::size_t prefix = directory_length(pattern.get());
+  if (prefix >= sizeof path) {
+    errno = ENOENT;
+    return 0;
+  }
   std::memcpy(path, pattern.get(), prefix);
   host::FileSearch* search = nullptr;
   host::FoundFile found;

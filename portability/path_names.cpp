@@ -104,10 +104,10 @@ int32_t FINDFILEQQ(const char* filename, qelvmdd_charlen filename_length, const 
   const char* wanted = file.get();
   std::size_t wanted_length = std::strlen(wanted);
   char candidate[host::kMaxPath];
-  bool found = wanted_length > 0 && host::path_exists(wanted);
+  bool found = wanted_length > 0 && wanted_length < sizeof candidate && host::path_exists(wanted);
   if (found) {
     std::memcpy(candidate, wanted, wanted_length + 1);
-  } else if (wanted_length > 0 && !host::is_path_separator(wanted[0])) {
+  } else if (wanted_length > 0 && wanted_length < sizeof candidate && !host::is_path_separator(wanted[0])) {
     // Then each directory of the list, in its order; empty entries are passed over.
     const char* list = variable.get()[0] != '\0' ? host::env_get(variable.get()) : nullptr;
     for (const char* entry = list; entry != nullptr && *entry != '\0' && !found;) {

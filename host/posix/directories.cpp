@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -89,14 +88,6 @@ bool native_path_name(const char* name, char* path, std::size_t capacity) {
 
 std::uint32_t logical_drives() { return 1u << (kDriveC - 1); }
 
-bool current_directory(char* path, std::size_t capacity) {
-  if (getcwd(path, capacity) == nullptr) {
-    fail_with_errno(errno == ERANGE ? ENAMETOOLONG : errno);
-    return false;
-  }
-  return succeed();
-}
-
 bool set_current_directory(const char* path) { return chdir(path) == 0 ? succeed() : fail(); }
 
 bool directory_create(const char* path) { return mkdir(path, 0777) == 0 ? succeed() : fail(); }
@@ -112,30 +103,35 @@ bool disk_space(const char* path, DiskSpace* space) {
   space->caller_free_clusters = found.f_bavail;
   space->total_bytes = unit * found.f_blocks;
   space->free_bytes = unit * found.f_bfree;
-  space->caller_free_bytes = unit * found.f_bavail;
   return succeed();
 }
 
 // A search reads its directory as it goes; a pattern without wild cards is
 // one name, looked up once.
 struct FileSearch {
-  DIR* listing = nullptr;           // null for a single name
-  char directory[kMaxPath] = {};    // empty for the current directory
+  DIR* listing = nullptr;  // null for a single name
   char pattern[kMaxEntryName] = {};
   std::size_t pattern_length = 0;
 };
 
 namespace {
 
-// Splits a pattern into its directory (with no separator at the end, except
-// the root itself) and its last component.
-bool split_pattern(const char* pattern, FileSearch* search) {
+// Splits a pattern into its directory ("." when it has none; no separator
+// at the end, except the root itself) and its last component.
+bool split_pattern(const char* pattern, char (&directory)[kMaxPath], FileSearch* search) {
   const char* slash = std::strrchr(pattern, '/');
   const char* last = slash != nullptr ? slash + 1 : pattern;
-  std::size_t directory_length = slash == nullptr ? 0 : slash == pattern ? 1 : static_cast<std::size_t>(slash - pattern);
+  bool copied = slash == nullptr ? copy_name(".", 1, directory, sizeof directory)
+                                 : copy_name(pattern, slash == pattern ? 1 : static_cast<std::size_t>(slash - pattern),
+                                             directory, sizeof directory);
   search->pattern_length = std::strlen(last);
-  return copy_name(pattern, directory_length, search->directory, sizeof search->directory) &&
-         copy_name(last, search->pattern_length, search->pattern, sizeof search->pattern);
+  return copied && copy_name(last, search->pattern_length, search->pattern, sizeof search->pattern);
+}
+
+// A name that is not there, or whose directory is not: nothing matches.
+bool nothing_matches() {
+  fail_with_errno(ENOENT);
+  return false;
 }
 
 bool next_match(FileSearch* search, FoundFile* found) {
@@ -165,13 +161,15 @@ bool find_first_file(const char* pattern, FileSearch** search, FoundFile* found)
     fail_with_errno(ENOMEM);
     return false;
   }
-  if (!split_pattern(pattern, made) || made->pattern_length == 0) {
-    if (made->pattern_length == 0) fail_with_errno(ENOENT);
+  char directory[kMaxPath];
+  if (!split_pattern(pattern, directory, made) || made->pattern_length == 0) {
+    if (made->pattern_length == 0) nothing_matches();
     delete made;
     return false;
   }
   if (!has_wild_card(made->pattern)) {
     if (!file_status(pattern, &found->status)) {
+      if (last_errno() == ENOTDIR) nothing_matches();
       delete made;
       return false;
     }
@@ -179,14 +177,15 @@ bool find_first_file(const char* pattern, FileSearch** search, FoundFile* found)
     *search = made;
     return succeed();
   }
-  made->listing = opendir(made->directory[0] == '\0' ? "." : made->directory);
+  made->listing = opendir(directory);
   if (made->listing == nullptr) {
-    fail_with_errno(errno == ENOTDIR ? ENOENT : errno);
+    if (errno == ENOTDIR) nothing_matches();
+    else fail();
     delete made;
     return false;
   }
   if (!next_match(made, found)) {
-    if (last_error() == win32_error::kNoMoreFiles) fail_with_errno(ENOENT);
+    if (last_error() == win32_error::kNoMoreFiles) nothing_matches();
     find_close(made);
     return false;
   }

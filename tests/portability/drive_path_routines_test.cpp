@@ -280,6 +280,31 @@ TEST_F(DrivePathRoutines, FindfileqqSearchesHereThenTheList) {
   EXPECT_EQ(FINDFILEQQ("only-one.txt", 12, "ZANDOR_NO_SUCH_LIST", 19, buffer.data(), len(buffer)), 0);
 }
 
+TEST_F(DrivePathRoutines, OverlongNamesFailCleanly) {
+  // Longer than any host name: refused, and nothing is written past the
+  // arguments.
+  const std::string endless = std::string(3000, 'd') + "/" + std::string(3000, 'n') + "/*";
+  std::string buffer = blanks(16);
+  errno = 0;
+  EXPECT_EQ(FULLPATHQQ(endless.data(), len(endless), buffer.data(), len(buffer)), 0);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(buffer, blanks(16));
+  std::string drive = blanks(2), dir = blanks(8), name = blanks(8), ext = blanks(8);
+  EXPECT_EQ(SPLITPATHQQ(endless.data(), len(endless), drive.data(), len(drive), dir.data(), len(dir), name.data(),
+                        len(name), ext.data(), len(ext)),
+            0);
+  errno = 0;
+  EXPECT_EQ(FINDFILEQQ(endless.data(), len(endless), "PATH", 4, buffer.data(), len(buffer)), 0);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(DELFILESQQ(endless.data(), len(endless)), 0);
+  EXPECT_EQ(MAKEDIRQQ(endless.data(), len(endless)), 0);
+  EXPECT_EQ(CHANGEDIRQQ(endless.data(), len(endless)), 0);
+  qelvmdd_file_info record;
+  int32_t handle = QELVMDD_SEARCH_START;
+  EXPECT_EQ(GETFILEINFOQQ(endless.data(), len(endless), &record, &handle), 0);
+  EXPECT_EQ(handle, QELVMDD_SEARCH_ERROR);
+}
+
 TEST_F(DrivePathRoutines, PackedTimesRoundTripThroughTheLocalCalendar) {
   int32_t packed = 0;
   const int16_t fields[6] = {2001, 12, 31, 23, 59, 58};
