@@ -26,6 +26,7 @@ constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kInvalidHandle = 6;
 constexpr std::uint32_t kNotEnoughMemory = 8;
 constexpr std::uint32_t kInvalidDrive = 15;
+constexpr std::uint32_t kNoMoreFiles = 18;
 constexpr std::uint32_t kWriteProtect = 19;
 constexpr std::uint32_t kBadUnit = 20;
 constexpr std::uint32_t kNotReady = 21;

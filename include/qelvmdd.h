@@ -15,6 +15,7 @@
 #include "qelvmdd/allocation.h"
 #include "qelvmdd/fp_class.h"
 #include "qelvmdd/window_units.h"
+#include "qelvmdd/file_routines.h"
 #include "qelvmdd/dim_reductions.h"
 #include "qelvmdd/bit_intrinsics.h"
 #include "qelvmdd/jol_arithmetic.h"
