@@ -14,6 +14,7 @@
 #include "qelvmdd/inquire.h"
 #include "qelvmdd/allocation.h"
 #include "qelvmdd/fp_class.h"
+#include "qelvmdd/unit_character_io.h"
 #include "qelvmdd/window_units.h"
 #include "qelvmdd/file_routines.h"
 #include "qelvmdd/dim_reductions.h"
