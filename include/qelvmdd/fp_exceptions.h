@@ -54,6 +54,16 @@ QELVMDD_API int32_t for_enable_underflow(void);
    by zero, invalid, inexact. */
 QELVMDD_API void for_get_fpe_counts_(int32_t n, int32_t *counts);
 
+/* The exception filter: reports the exception and returns one of the filter
+   results.  fp_record is the IEEE exception record of the C run-time's
+   filter, or null. */
+QELVMDD_API int32_t for__nt_signal_handler(void *fp_record, qelvmdd_exception_pointers *pointers);
+/* Raises the non-continuable software trap 0xC00000AA with `code`. */
+QELVMDD_API void for_raise_gentrap(int32_t code);
+/* Ends the program (201) on a processor with the Pentium division flaw,
+   unless FOR_RUN_FLAWED_PENTIUM is on. */
+QELVMDD_API void for_check_flawed_pentium(void);
+
 /* The 16-bit x87 control word (0x3F exception masks, 0x300 precision, 0xC00
    rounding); loading it sets the SSE masks and rounding to match. */
 QELVMDD_API void SCWRQQ(uint16_t *control);
