@@ -13,6 +13,7 @@
 #include "qelvmdd/fp_exceptions.h"
 #include "qelvmdd/jol_arithmetic.h"
 #include "qelvmdd/runtime.h"
+#include "diagnostics/report.h"
 #include "tests/support/child_process.h"
 
 namespace zandor {
@@ -190,6 +191,34 @@ TEST(ExceptionFilter, AccessViolationAndStackOverflow) {
   ASSERT_TRUE(overflow.exited) << "signal " << overflow.signal;
   EXPECT_EQ(overflow.exit_status, 170);
   EXPECT_EQ(overflow.standard_error, "zandor: severe (170): Program Exception - stack overflow\r\n");
+}
+
+// The traceback of a fault's report gets the exception pointers the
+// filter holds, which GETEXCEPTIONPTRSQQ also returns while it runs.
+std::size_t show_exception(void* exception_pointers, char* buffer, std::size_t used, std::size_t capacity) {
+  auto* pointers = static_cast<qelvmdd_exception_pointers*>(exception_pointers);
+  int length = std::snprintf(buffer + used, capacity - used, "[%x %d %d]\n",
+                             pointers != nullptr ? pointers->record->code : 0,
+                             pointers != nullptr && pointers->context != nullptr,
+                             pointers == GETEXCEPTIONPTRSQQ());
+  return used + static_cast<std::size_t>(length);
+}
+
+TEST(ExceptionFilter, TracebackStartsFromTheExceptionPointers) {
+  SKIP_WHEN_SANITIZED();
+  ChildResult child = run_in_child([] {
+    set_traceback_writer(show_exception);
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile char*>(page) = 1;
+  });
+  EXPECT_EQ(child.exit_status, 157);
+  EXPECT_EQ(child.standard_error, "zandor: severe (157): Program Exception - access violation\r\n[c0000005 1 1]\n");
+  ChildResult disabled = run_in_child([] {
+    setenv("FOR_DISABLE_STACK_TRACE", "1", 1);
+    set_traceback_writer(show_exception);
+    for_raise_gentrap(-21);
+  });
+  EXPECT_EQ(disabled.standard_error, "zandor: severe (155): array index out of bounds for index 3\r\n");
 }
 
 TEST(ExceptionFilter, SoftwareTraps) {
