@@ -2,9 +2,10 @@
 //
 // On this host the events are signals: SIGINT is control-C (event 0),
 // SIGQUIT control-BREAK (event 1), SIGHUP the console window closing
-// (event 2).  The signal handler only writes the event to a pipe; the
-// handler runs on a thread of its own that reads it, so it may report and
-// end the program as any other code does.  A signal the program ignored or
+// (event 2).  The signal handler only writes the event to a pipe and waits
+// (a bounded time) for the answer; the handler runs on a thread of its own
+// that reads it, so it may report and end the program as any other code
+// does, while the interrupted thread does not run on.  A signal the program ignored or
 // handled before the library was loaded is left to the program.  A forked
 // child gets its own pipe and thread.
 #pragma once

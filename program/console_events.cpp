@@ -35,9 +35,11 @@ bool on_console_event(std::uint32_t event) {
 }  // namespace
 
 void install_console_event_handler() {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer refuses threads in a child forked from a process with
-  // more than one; the event thread would make every process such a one.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtimes refuse threads in a child forked from a
+  // process with more than one (ThreadSanitizer), or miss the parent's
+  // threads in its leak check (LeakSanitizer); the event thread would make
+  // every process such a one, so sanitizer builds go without it.
   return;
 #else
   host::set_console_event_handler(on_console_event);

@@ -1,6 +1,7 @@
 // Console events through a self-pipe: the signal handler writes the event
 // number, a thread of the library's reads it and runs the handler.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@ std::atomic<ConsoleEventHandler> event_handler{nullptr};
 // The dispositions the library replaced, for a pass-on.
 struct sigaction replaced[kEvents];
 int event_pipe[2] = {-1, -1};
+// The event thread's answer: the event was passed on.
+int answer_pipe[2] = {-1, -1};
+// How long the interrupted thread waits for the answer.  It waits so that
+// the program does not run on (and end with status 0) while the event is
+// being reported; it stops waiting in case the report needs a lock that the
+// interrupted code holds.
+constexpr int kAnswerWaitMs = 2000;
 
 void on_event_signal(int signal_number) {
   int saved_errno = errno;
@@ -28,7 +36,9 @@ void on_event_signal(int signal_number) {
     if (kEventSignals[event] != signal_number) continue;
     unsigned char byte = static_cast<unsigned char>(event);
     // A full pipe already holds events enough to end the program.
-    if (write(event_pipe[1], &byte, 1) < 0) {
+    if (write(event_pipe[1], &byte, 1) != 1) break;
+    pollfd answer{answer_pipe[0], POLLIN, 0};
+    if (poll(&answer, 1, kAnswerWaitMs) == 1 && read(answer_pipe[0], &byte, 1) < 0) {
     }
   }
   errno = saved_errno;
@@ -59,12 +69,18 @@ void* watch_events(void*) {
     if (event >= kEvents) continue;
     ConsoleEventHandler handler = event_handler.load();
     if (handler == nullptr || !handler(event)) pass_on(event);
+    // The re-raised signal is pending on the interrupted thread, and takes
+    // its course when that thread's handler returns.
+    unsigned char answer = 1;
+    if (write(answer_pipe[1], &answer, 1) < 0) {
+    }
   }
 }
 
 bool start_watcher() {
-  if (pipe2(event_pipe, O_CLOEXEC) != 0) return false;
   // The signal handler never waits on a full pipe.
+  if (pipe2(event_pipe, O_CLOEXEC) != 0) return false;
+  if (pipe2(answer_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   fcntl(event_pipe[1], F_SETFL, fcntl(event_pipe[1], F_GETFL) | O_NONBLOCK);
   // The watcher takes no signals of its own: they go to the program's
   // threads, as they would without the library.
@@ -86,8 +102,7 @@ bool start_watcher() {
 // gets a pipe and a thread of its own.
 void restart_in_child() {
   if (event_handler.load() == nullptr) return;
-  close(event_pipe[0]);
-  close(event_pipe[1]);
+  for (int fd : {event_pipe[0], event_pipe[1], answer_pipe[0], answer_pipe[1]}) close(fd);
   start_watcher();
 }
 

@@ -15,8 +15,8 @@ namespace {
 using testing::ChildResult;
 using testing::run_in_child;
 
-#if defined(__SANITIZE_THREAD__)
-#define SKIP_WITHOUT_EVENT_THREAD() GTEST_SKIP() << "no event thread under ThreadSanitizer"
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define SKIP_WITHOUT_EVENT_THREAD() GTEST_SKIP() << "sanitizer builds have no event thread"
 #else
 #define SKIP_WITHOUT_EVENT_THREAD()
 #endif

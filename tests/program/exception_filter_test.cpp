@@ -15,6 +15,7 @@
 #include "qelvmdd/runtime.h"
 #include "diagnostics/report.h"
 #include "tests/support/child_process.h"
+#include "tests/support/raw_signals.h"
 
 namespace zandor {
 namespace {
@@ -22,13 +23,6 @@ namespace {
 using testing::ChildResult;
 using testing::run_in_child;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#define SKIP_WHEN_SANITIZED() \
-  if (kSanitized) GTEST_SKIP() << "the sanitizer runtime takes the raw signals"
 
 volatile double sink;
 
@@ -43,7 +37,7 @@ void set_fpe(int32_t settings) { for_set_fpe_(&settings); }
 const std::string kUnderflowLine = "zandor: error (74): floating underflow\r\n";
 
 TEST(ExceptionFilter, AbruptUnderflowGivesZerosTwoReportsAndTheCount) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     for_enable_underflow();
     set_fpe(0x10201);
@@ -64,7 +58,7 @@ TEST(ExceptionFilter, AbruptUnderflowGivesZerosTwoReportsAndTheCount) {
 // x87 arithmetic reports its underflow at the next x87 instruction; the
 // saved registers are mended as the two instruction forms need.
 TEST(ExceptionFilter, AbruptUnderflowMendsX87StoreAndScale) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     set_fpe(0x10201);
     long double tiny = 1e-4000L;
@@ -81,7 +75,7 @@ TEST(ExceptionFilter, AbruptUnderflowMendsX87StoreAndScale) {
 }
 
 TEST(ExceptionFilter, TrappedUnderflowEndsTheProgram) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     set_fpe(0x1);
     multiply(1e-300, 1e-300);
@@ -94,7 +88,7 @@ TEST(ExceptionFilter, TrappedUnderflowEndsTheProgram) {
 }
 
 TEST(ExceptionFilter, TrappedDivisionByZeroIsReportedAndEndsWithItsStatus) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     set_fpe(0x4);
     volatile double zero = 0.0;
@@ -113,7 +107,7 @@ void own_handler(int) {
 }
 
 TEST(ExceptionFilter, TheProgramsOwnSigfpeHandlerIsCalledInstead) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     signal(SIGFPE, own_handler);
     set_fpe(0x4);
@@ -127,6 +121,7 @@ TEST(ExceptionFilter, TheProgramsOwnSigfpeHandlerIsCalledInstead) {
 
 // The filter as compiled code calls it, with a record of its own.
 TEST(ExceptionFilter, CalledDirectly) {
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     qelvmdd_exception_record record{};
     qelvmdd_exception_pointers pointers{&record, nullptr};
@@ -146,6 +141,27 @@ TEST(ExceptionFilter, CalledDirectly) {
             "zandor: error (73): floating divide by zero\r\n"
             "zandor: severe (157): Program Exception - access violation\r\n");
   EXPECT_EQ(child.exit_status, 157);
+}
+
+// With a debugger present each exception is reported and passed on to it;
+// a floating-point exception after the first is not reported again.
+TEST(ExceptionFilter, DebuggerPresentPassesExceptionsOn) {
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
+  ChildResult child = run_in_child([] {
+    setenv("FOR__IS_DEBUGGER_PRESENT", "yes", 1);
+    qelvmdd_exception_record record{};
+    qelvmdd_exception_pointers pointers{&record, nullptr};
+    for (std::uint32_t code : {0xC0000091U, 0xC000008EU, 0xC0000094U, 0x80000003U}) {
+      record.code = code;
+      std::printf("%d ", for__nt_signal_handler(nullptr, &pointers));
+    }
+    std::printf("%x", static_cast<unsigned>(for_rtl_finish_()));
+  });
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.standard_output, "0 0 0 1 80000049");
+  EXPECT_EQ(child.standard_error,
+            "zandor: error (72): floating overflow\r\n"
+            "zandor: severe (164): Program Exception - integer divide by zero\r\n");
 }
 
 TEST(ExceptionFilter, UnknownCodesAndIgnoredExceptions) {
@@ -176,7 +192,7 @@ int deeper(int n, int limit) {
 }
 
 TEST(ExceptionFilter, AccessViolationAndStackOverflow) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult access = run_in_child([] {
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile char*>(page) = 1;
@@ -205,7 +221,7 @@ std::size_t show_exception(void* exception_pointers, char* buffer, std::size_t u
 }
 
 TEST(ExceptionFilter, TracebackStartsFromTheExceptionPointers) {
-  SKIP_WHEN_SANITIZED();
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     set_traceback_writer(show_exception);
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -237,6 +253,8 @@ TEST(ExceptionFilter, SoftwareTraps) {
       {-4, "zandor: error (73): floating divide by zero\r\n", 73},
   };
   for (const Case& c : cases) {
+    // The floating-point traps defer to a SIGFPE handler installed before.
+    if (testing::kSanitizerTakesFaults && c.status < 100) continue;
     ChildResult child = run_in_child([&] {
       for_raise_gentrap(c.code);
       std::printf("went on");

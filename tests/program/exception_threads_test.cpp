@@ -7,6 +7,7 @@
 
 #include "qelvmdd/fp_exceptions.h"
 #include "tests/support/child_process.h"
+#include "tests/support/raw_signals.h"
 
 namespace zandor {
 namespace {
@@ -14,11 +15,6 @@ namespace {
 using testing::ChildResult;
 using testing::run_in_child;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 volatile double sink;
 
@@ -33,7 +29,7 @@ int underflows(int n) {
 }
 
 TEST(ExceptionThreads, ConcurrentUnderflowsAreAllMendedAndCounted) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer runtime takes the raw signals";
+  SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
     int32_t settings = 0x10201;
     for_set_fpe_(&settings);
