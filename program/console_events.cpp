@@ -34,16 +34,18 @@ bool on_console_event(std::uint32_t event) {
 
 }  // namespace
 
-void install_console_event_handler() {
+// The sanitizers' runtimes refuse threads in a child forked from a process
+// with more than one (ThreadSanitizer), or miss the parent's threads in its
+// leak check (LeakSanitizer); the event thread would make every process
+// such a one, so sanitizer builds go without it.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-  // The sanitizers' runtimes refuse threads in a child forked from a
-  // process with more than one (ThreadSanitizer), or miss the parent's
-  // threads in its leak check (LeakSanitizer); the event thread would make
-  // every process such a one, so sanitizer builds go without it.
-  return;
+constexpr bool kEventThread = false;
 #else
-  host::set_console_event_handler(on_console_event);
+constexpr bool kEventThread = true;
 #endif
+
+void install_console_event_handler() {
+  if (kEventThread) host::set_console_event_handler(on_console_event);
 }
 
 }  // namespace zandor
