@@ -63,10 +63,8 @@ int kind_index(int signal_number) {
 // ---- The saved context of both targets ------------------------------------
 
 #if defined(__x86_64__)
-constexpr int kInstructionPointer = REG_RIP;
 constexpr int kStackPointer = REG_RSP;
 #else
-constexpr int kInstructionPointer = REG_EIP;
 constexpr int kStackPointer = REG_ESP;
 // The i386 frame holds the x87 state in FSAVE form (which sigreturn loads
 // the x87 registers from); when its magic word is 0 the FXSAVE image
@@ -92,7 +90,6 @@ struct Context {
   unsigned char* x87_register(int i) const {
     return reinterpret_cast<unsigned char*>(&uc->uc_mcontext.fpregs->_st[i]);
   }
-  std::size_t x87_register_stride() const { return sizeof uc->uc_mcontext.fpregs->_st[0]; }
   // The FXSAVE tag word: one bit per physical register, 1 when in use.
   void tag(int physical, bool in_use) const {
     auto& ftw = uc->uc_mcontext.fpregs->ftw;
@@ -100,7 +97,6 @@ struct Context {
   }
   std::uint32_t* mxcsr() const { return &uc->uc_mcontext.fpregs->mxcsr; }
 #else
-  std::uint16_t x87_control_value() const { return static_cast<std::uint16_t>(uc->uc_mcontext.fpregs->cw); }
   struct Word16 {
     unsigned long& word;
     operator std::uint16_t() const { return static_cast<std::uint16_t>(word); }
@@ -118,7 +114,6 @@ struct Context {
   unsigned char* x87_register(int i) const {
     return reinterpret_cast<unsigned char*>(&uc->uc_mcontext.fpregs->_st[i]);
   }
-  std::size_t x87_register_stride() const { return sizeof uc->uc_mcontext.fpregs->_st[0]; }
   // The FSAVE tag word: two bits per physical register, 11 empty, 01 zero.
   void tag(int physical, bool in_use) const {
     unsigned long& word = uc->uc_mcontext.fpregs->tag;
