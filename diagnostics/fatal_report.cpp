@@ -3,9 +3,13 @@
 #include <atomic>
 #include <cstddef>
 
+#include "diagnostics/bounded_text.h"
 #include "diagnostics/message_catalog.h"
 #include "diagnostics/report.h"
+#include "diagnostics/traceback.h"
 #include "host/host.h"
+#include "runtime/command_line.h"
+#include "runtime/exception_state.h"
 #include "runtime/lock_record.h"
 
 namespace zandor {
@@ -14,49 +18,18 @@ namespace {
 
 // A report line: the label, the number, the catalog text, a file name.
 constexpr std::size_t kLineSize = 1024;
+// The report and its traceback.  Only the first report of a process runs,
+// so one buffer, ready before any fault, serves it.
+char report_text[kTracebackBufferSize];
 
 std::atomic<FatalLineEnder> line_ender{nullptr};
 // The status of the report under way; 0 before the first.
 std::atomic<std::uint32_t> report_status{0};
 
-// Appends to a fixed buffer, cutting what does not fit; no C library calls.
-class Line {
- public:
-  Line(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
-  void put(char c) {
-    if (used_ + 1 < size_) buffer_[used_++] = c;
-  }
-  void put(const char* text) {
-    while (text != nullptr && *text != '\0') put(*text++);
-  }
-  void put_number(std::int64_t value, unsigned base) {
-    char digits[24];
-    int count = 0;
-    bool negative = base == 10 && value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-      unsigned digit = static_cast<unsigned>(magnitude % base);
-      digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
-      magnitude /= base;
-    } while (magnitude != 0);
-    if (negative) put('-');
-    while (count > 0) put(digits[--count]);
-  }
-  std::size_t finish() {
-    if (size_ != 0) buffer_[used_] = '\0';
-    return used_;
-  }
-
- private:
-  char* buffer_;
-  std::size_t size_;
-  std::size_t used_ = 0;
-};
-
 // The catalog text with its inserts: "%s" (any width or precision) the text,
 // d, i, u, x and their length modifiers the number, "%c" the number's
 // character; anything else is copied as it stands.
-void put_text(Line& line, const char* text, const char* text_insert, std::int64_t number_insert) {
+void put_text(BoundedText& line, const char* text, const char* text_insert, std::int64_t number_insert) {
   for (const char* at = text; *at != '\0';) {
     if (*at != '%') {
       line.put(*at++);
@@ -87,13 +60,13 @@ void set_fatal_line_ender(FatalLineEnder ender) { line_ender.store(ender); }
 
 std::size_t format_fatal_line(ConditionCode code, const char* text_insert, std::int64_t number_insert,
                               char* buffer, std::size_t size) {
-  Line line(buffer, size);
+  BoundedText line(buffer, size);
   line.put("zandor: severe (");
   line.put_number(number_of(code), 10);
   line.put("): ");
   const char* text = catalog_text(code);
   put_text(line, text != nullptr ? text : kMessageNotFound, text_insert, number_insert);
-  return line.finish();
+  return line.used();
 }
 
 void report_fatal(ConditionCode code, const char* text_insert, std::int64_t number_insert) {
@@ -103,10 +76,14 @@ void report_fatal(ConditionCode code, const char* text_insert, std::int64_t numb
   if (!report_status.compare_exchange_strong(earlier, code)) host::process_exit(earlier);
   stop_waiting_for_locks();
 
-  char text[kLineSize];
-  std::size_t length = format_fatal_line(code, text_insert, number_insert, text, sizeof text);
+  std::size_t length = format_fatal_line(code, text_insert, number_insert, report_text, kLineSize);
+  // The traceback starts at the fault that the exception filter recorded.
+  ExceptionState* state = exception_state();
+  TracebackWriter writer = installed_traceback_writer();
+  if (writer != nullptr && state != nullptr && !switch_on("FOR_DISABLE_STACK_TRACE"))
+    length = writer(state->exception_pointers.load(), report_text, length, sizeof report_text);
   if (FatalLineEnder ender = line_ender.load()) ender();
-  show_message(text, length);
+  show_message(report_text, length);
   end_program(code);
 }
 

@@ -130,6 +130,7 @@ std::uint32_t compose(const ReportRequest& request, Message& message) {
 }  // namespace
 
 void set_traceback_writer(TracebackWriter writer) { traceback_writer.store(writer); }
+TracebackWriter installed_traceback_writer() { return traceback_writer.load(); }
 
 void report(const ReportRequest& request) {
   bool stack_trace_wanted = !switch_on("FOR_DISABLE_STACK_TRACE");

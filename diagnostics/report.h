@@ -73,6 +73,8 @@ void redirect_standard_error();
 using TracebackWriter = std::size_t (*)(void* exception_pointers, char* buffer, std::size_t used,
                                         std::size_t capacity);
 void set_traceback_writer(TracebackWriter writer);
+// The writer installed, or null.
+TracebackWriter installed_traceback_writer();
 
 // Ends the program after a severe report: the exit handler runs, then the
 // process ends with `status` (or aborts when a dump is asked for).

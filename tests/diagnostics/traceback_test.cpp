@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/bounded_text.h"
+#include "diagnostics/fatal_report.h"
 #include "diagnostics/traceback.h"
+#include "qelvmdd/diagnostics.h"
+#include "runtime/exception_state.h"
 #include "tests/diagnostics/trace_table.h"
 #include "tests/support/child_process.h"
 
@@ -246,6 +250,52 @@ TEST(Traceback, VerboseModeStaysInsideTheBuffer) {
   EXPECT_NE(text.find("Params[2]:      ", last_block), std::string::npos);
 }
 
+void* inaccessible_page() {
+  return mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+
+// Two routines with frame pointers; the inner one points its caller's saved
+// frame pointer at a page that faults, so that the walk faults when it
+// steps out of the caller.
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) void smash_and_trace() {
+  auto saved = static_cast<void**>(__builtin_frame_address(0));
+  void* kept = *saved;
+  *saved = inaccessible_page();
+  print_traceback();
+  *saved = kept;
+  asm volatile("");
+}
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) void call_smash_and_trace() {
+  smash_and_trace();
+  asm volatile("");
+}
+
+TEST(Traceback, FaultDuringTheWalkEndsIt) {
+  ChildResult child = child_with({}, [] {
+    call_smash_and_trace();
+    std::printf("[went on]");
+  });
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  const std::string& text = child.standard_output;
+  const std::string end = "\nStack trace terminated abnormally.\n[went on]";
+  ASSERT_GE(text.size(), end.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+  EXPECT_EQ(text.rfind(kBriefHeader + "\n", 0), 0u) << text;
+}
+
+// The closing message of a full buffer overwrites its end.
+TEST(Traceback, ClosingMessageEndsAFullBuffer) {
+  char buffer[24];
+  BoundedText text(buffer, sizeof buffer);
+  text.put("0123456789012345678");
+  text.end_with("\nEnd.\n");
+  EXPECT_STREQ(buffer, "01234567890123456\nEnd.\n");
+  BoundedText roomy(buffer, sizeof buffer);
+  roomy.put("01");
+  roomy.end_with("\nEnd.\n");
+  EXPECT_STREQ(buffer, "01\nEnd.\n");
+}
+
 volatile int* fault_address = nullptr;
 
 void report_fault(int, siginfo_t*, void* context) {
@@ -260,8 +310,7 @@ void fault_in_traced_routine() {
   action.sa_sigaction = report_fault;
   action.sa_flags = SA_SIGINFO;
   sigaction(SIGSEGV, &action, nullptr);
-  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  fault_address = static_cast<volatile int*>(page);
+  fault_address = static_cast<volatile int*>(inaccessible_page());
   traced_fault(fault_address);
 }
 
@@ -297,6 +346,52 @@ TEST(Traceback, FromAFaultStartsAtTheFaultingRoutine) {
   ASSERT_NE(frame_pc, std::string::npos);
   std::string shown = text.substr(frame_pc + 16, text.find("  PC.Segment", frame_pc) - frame_pc - 16);
   EXPECT_EQ(std::stoull(shown, nullptr, 16), std::stoull(pc, nullptr, 16));
+}
+
+// A severe report shows its line and then the traceback of where it was
+// made.
+TEST(Traceback, SevereReportCarriesTheTraceback) {
+  learn_return_addresses();
+  ChildResult child = child_with({}, [] {
+    trace_outer_and_inner();
+    traced_outer([] { for_emit_diagnostic(4 << 26, "fatal"); });
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.exit_status, 408 & 0xFF);
+  std::vector<std::string> lines = lines_of(child.standard_error);
+  ASSERT_GE(lines.size(), 2u) << child.standard_error;
+  EXPECT_EQ(lines[0], "zandor: severe (408): fatal\r");
+  EXPECT_EQ(lines[1], kBriefHeader);
+  std::string inner = columns("TRACED_INNER", "41", "inner.f90");
+  std::size_t found = 0;
+  for (const std::string& line : lines) found += after_pc(line) == inner;
+  EXPECT_EQ(found, 1u) << child.standard_error;
+}
+
+// The report of a fault, made from its handler after the exception pointers
+// were recorded, traces from the faulting routine.
+TEST(Traceback, FaultReportTracesFromTheFault) {
+  ChildResult child = child_with({}, [] {
+    write_trace_section({{reinterpret_cast<const void*>(&traced_fault), 0x80, "TRACED_FAULT", "fault.f90", 99}});
+    struct sigaction action {};
+    action.sa_sigaction = [](int, siginfo_t* info, void* context) {
+      static void* pointers[2];
+      pointers[0] = info;
+      pointers[1] = context;
+      exception_state()->exception_pointers.store(pointers);
+      report_fatal(cond::kAccessViolation);
+    };
+    action.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &action, nullptr);
+    traced_fault(static_cast<volatile int*>(inaccessible_page()));
+  });
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.exit_status, 157);
+  std::vector<std::string> lines = lines_of(child.standard_error);
+  ASSERT_GE(lines.size(), 3u) << child.standard_error;
+  EXPECT_EQ(lines[0], "zandor: severe (157): Program Exception - access violation\r");
+  EXPECT_EQ(lines[1], kBriefHeader);
+  EXPECT_EQ(after_pc(lines[2]), columns("TRACED_FAULT", "99", "fault.f90"));
 }
 
 }  // namespace
