@@ -278,10 +278,15 @@ std::size_t trace(const void* context, const void* start_pc, char* buffer, std::
 
 }  // namespace
 
+std::size_t write_traceback_at(void* exception_pointers, const void* start_pc, char* buffer, std::size_t used,
+                               std::size_t capacity) {
+  const void* context = exception_pointers == nullptr ? nullptr : static_cast<void* const*>(exception_pointers)[1];
+  return trace(context, start_pc, buffer, used, capacity);
+}
+
 __attribute__((noinline)) std::size_t write_traceback(void* exception_pointers, char* buffer, std::size_t used,
                                                       std::size_t capacity) {
-  const void* context = exception_pointers == nullptr ? nullptr : static_cast<void* const*>(exception_pointers)[1];
-  return trace(context, __builtin_return_address(0), buffer, used, capacity);
+  return write_traceback_at(exception_pointers, __builtin_return_address(0), buffer, used, capacity);
 }
 
 __attribute__((noinline)) std::size_t write_context_traceback(const void* context, char* buffer, std::size_t used,

@@ -23,6 +23,12 @@ constexpr std::size_t kTracebackBufferSize = 16384;
 // traceback writer.
 std::size_t write_traceback(void* exception_pointers, char* buffer, std::size_t used, std::size_t capacity);
 
+// The same, but without exception pointers the walk starts at the frame
+// whose program counter is `start_pc` (an entry passes its own return
+// address, so that its caller's frame comes first).
+std::size_t write_traceback_at(void* exception_pointers, const void* start_pc, char* buffer, std::size_t used,
+                               std::size_t capacity);
+
 // The same with the processor context itself (or null).
 std::size_t write_context_traceback(const void* context, char* buffer, std::size_t used, std::size_t capacity);
 

@@ -27,5 +27,6 @@
 #include "qelvmdd/jol_field.h"
 #include "qelvmdd/date_time.h"
 #include "qelvmdd/random.h"
+#include "qelvmdd/traceback.h"
 
 #endif
