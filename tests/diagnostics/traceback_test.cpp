@@ -258,7 +258,7 @@ void* inaccessible_page() {
 // frame pointer at a page that faults, so that the walk faults when it
 // steps out of the caller.
 __attribute__((noinline, optimize("no-omit-frame-pointer"))) void smash_and_trace() {
-  auto saved = static_cast<void**>(__builtin_frame_address(0));
+  auto saved = static_cast<void* volatile*>(__builtin_frame_address(0));
   void* kept = *saved;
   *saved = inaccessible_page();
   print_traceback();
