@@ -90,10 +90,12 @@ struct Walk {
   StackFrame pending;       // held until its caller's counter is known
   FrameVisitor visit;
   void* data;
-  bool stopped;
+  bool stopped;  // by the visitor, or at a frame without a counter
 };
 
-void read_params(std::uintptr_t frame, std::uintptr_t* params) {
+// Raw words of another routine's frame, which AddressSanitizer may hold as
+// poisoned.
+__attribute__((no_sanitize_address)) void read_params(std::uintptr_t frame, std::uintptr_t* params) {
   const auto* words = reinterpret_cast<const std::uintptr_t*>(frame);
   for (int i = 0; i < 4; ++i) params[i] = frame == 0 ? 0 : words[i];
 }
@@ -112,14 +114,18 @@ _Unwind_Reason_Code step(_Unwind_Context* context, void* argument) {
     if (pc != walk.start_pc || (walk.signal_start && !before_instruction)) return _URC_NO_REASON;
     walk.started = true;
   }
-  if (pc == 0) return _URC_END_OF_STACK;
+  // The unwinder reports any stop from here as its own failure.
+  if (pc == 0) {
+    walk.stopped = true;
+    return _URC_END_OF_STACK;
+  }
   if (walk.have_pending) {
     walk.pending.return_address = pc;
     walk.pending.frame = sp;
     read_params(sp, walk.pending.params);
+    walk.have_pending = false;
     if (!walk.visit(walk.pending, walk.data)) {
       walk.stopped = true;
-      walk.have_pending = false;
       return _URC_END_OF_STACK;
     }
   }
@@ -132,12 +138,23 @@ _Unwind_Reason_Code step(_Unwind_Context* context, void* argument) {
 
 WalkEnd unwind(Walk& walk) {
   _Unwind_Reason_Code end = _Unwind_Backtrace(step, &walk);
-  if (walk.have_pending && !walk.stopped) {
+  if (walk.have_pending) {
     walk.pending.return_address = 0;
     walk.visit(walk.pending, walk.data);
   }
   return end == _URC_END_OF_STACK || end == _URC_NORMAL_STOP || walk.stopped ? WalkEnd::kComplete
                                                                              : WalkEnd::kFailed;
+}
+
+// The eight 80-bit registers: four 16-bit words of significand, low first,
+// then the sign and exponent.
+template <class FloatState>
+void read_float_stack(const FloatState& fp, ProcessorContext* registers) {
+  for (int i = 0; i < 8; ++i) {
+    registers->st[i].exponent = fp._st[i].exponent;
+    for (int w = 3; w >= 0; --w)
+      registers->st[i].significand = registers->st[i].significand << 16 | fp._st[i].significand[w];
+  }
 }
 
 }  // namespace
@@ -155,20 +172,19 @@ WalkEnd walk_stack(const void* context, const void* start_pc, FrameVisitor visit
   }
   FaultGuard guard;
   sigjmp_buf escape;
-  WalkEnd end = WalkEnd::kComplete;
   if (guard.held()) {
     if (sigsetjmp(escape, 0) != 0) return WalkEnd::kFaulted;
     walk_escape = &escape;
   }
-  end = unwind(walk);
+  WalkEnd end = unwind(walk);
   if (walk.started) return end;
   if (context != nullptr) {
-    // Not this thread's fault: the interrupted frame alone.
+    // Not this thread's fault: the interrupted frame alone, its frame
+    // pointer as the frame address.
     StackFrame frame{};
     frame.pc = walk.start_pc;
     frame.stack = context_register(context, kSpRegister);
     frame.frame = context_register(context, kBpRegister);
-    read_params(frame.frame, frame.params);
     visit(frame, data);
     return WalkEnd::kComplete;
   }
@@ -209,10 +225,7 @@ bool read_processor_context(const void* context, ProcessorContext* registers) {
     registers->error_offset = fp.rip;
     registers->data_offset = fp.rdp;
     registers->mxcsr = fp.mxcsr;
-    for (int i = 0; i < 8; ++i) {
-      registers->st[i].exponent = fp._st[i].exponent;
-      for (int w = 3; w >= 0; --w) registers->st[i].significand = registers->st[i].significand << 16 | fp._st[i].significand[w];
-    }
+    read_float_stack(fp, registers);
   }
 #else
   registers->flags = reg(REG_EFL);
@@ -237,10 +250,7 @@ bool read_processor_context(const void* context, ProcessorContext* registers) {
     registers->error_selector = fp.cssel;
     registers->data_offset = fp.dataoff;
     registers->data_selector = fp.datasel;
-    for (int i = 0; i < 8; ++i) {
-      registers->st[i].exponent = fp._st[i].exponent;
-      for (int w = 3; w >= 0; --w) registers->st[i].significand = registers->st[i].significand << 16 | fp._st[i].significand[w];
-    }
+    read_float_stack(fp, registers);
   }
 #endif
   return true;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +193,7 @@ int compare_and_trace(const void* a, const void* b) {
   return *static_cast<const int*>(a) - *static_cast<const int*>(b);
 }
 
+// Frames of the C library (qsort calling back, the program's start).
 TEST(Traceback, FrameOfAnImageWithoutTraceSectionIsUnknown) {
   ChildResult child = child_with({}, [] {
     int values[] = {3, 1, 2};
@@ -199,10 +201,12 @@ TEST(Traceback, FrameOfAnImageWithoutTraceSectionIsUnknown) {
   });
   ASSERT_TRUE(child.exited);
   bool library_frame = false;
-  for (const std::string& line : lines_of(child.standard_output)) {
-    if (line.rfind("libc.so", 0) != 0) continue;
+  std::vector<std::string> lines = lines_of(child.standard_output);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind(program_name() + " ", 0) == 0) continue;
     library_frame = true;
-    EXPECT_EQ(after_pc(line), columns("Unknown", "Unknown", "Unknown"));
+    EXPECT_EQ(after_pc(line), columns("Unknown", "Unknown", "Unknown")) << child.standard_output;
     EXPECT_EQ(line.find_first_not_of("0123456789ABCDEF", 19), line.find("  ", 19)) << line;
   }
   EXPECT_TRUE(library_frame) << child.standard_output;
@@ -346,6 +350,30 @@ TEST(Traceback, FromAFaultStartsAtTheFaultingRoutine) {
   ASSERT_NE(frame_pc, std::string::npos);
   std::string shown = text.substr(frame_pc + 16, text.find("  PC.Segment", frame_pc) - frame_pc - 16);
   EXPECT_EQ(std::stoull(shown, nullptr, 16), std::stoull(pc, nullptr, 16));
+}
+
+// A context whose frame is no longer on the stack (its handler returned)
+// gives that frame alone.
+TEST(Traceback, ContextOffTheStackGivesItsFrameAlone) {
+  ChildResult child = child_with({}, [] {
+    write_trace_section({{reinterpret_cast<const void*>(&traced_fault), 0x80, "TRACED_FAULT", "fault.f90", 99}});
+    static ucontext_t saved;
+    static void* page = inaccessible_page();
+    struct sigaction action {};
+    action.sa_sigaction = [](int, siginfo_t*, void* context) {
+      saved = *static_cast<ucontext_t*>(context);
+      mprotect(page, 4096, PROT_READ | PROT_WRITE);
+    };
+    action.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &action, nullptr);
+    traced_fault(static_cast<volatile int*>(page));
+    std::size_t used = write_context_traceback(&saved, traceback_text, 0, sizeof traceback_text);
+    std::fwrite(traceback_text, 1, used, stdout);
+  });
+  ASSERT_TRUE(child.exited);
+  std::vector<std::string> lines = lines_of(child.standard_output);
+  ASSERT_EQ(lines.size(), 2u) << child.standard_output;
+  EXPECT_EQ(after_pc(lines[1]), columns("TRACED_FAULT", "99", "fault.f90"));
 }
 
 // A severe report shows its line and then the traceback of where it was
