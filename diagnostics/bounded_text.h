@@ -57,6 +57,14 @@ class BoundedText {
     put(message);
   }
 
+  // Takes the text back to its first `used` bytes.
+  void cut_to(std::size_t used) {
+    if (used < used_) {
+      used_ = used;
+      terminate();
+    }
+  }
+
   std::size_t used() const { return used_; }
   // Bytes that can still be appended before the NUL.
   std::size_t room() const { return capacity_ == 0 ? 0 : capacity_ - 1 - used_; }

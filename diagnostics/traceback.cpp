@@ -169,7 +169,13 @@ bool put_frame(const host::StackFrame& frame, void* data) {
     std::size_t needed = length_of(where.routine) + length_of(where.line) + length_of(where.source) +
                          length_of(image_name) + kVerboseFrameRoom;
     if (trace.text.room() < needed) return false;
+    // A frame block that the buffer cuts short is left out instead.
+    std::size_t before = trace.text.used();
     put_verbose(trace, frame, image_name, where);
+    if (trace.text.room() == 0) {
+      trace.text.cut_to(before);
+      return false;
+    }
   } else {
     if (trace.index >= kBriefFrames) return false;
     put_brief(trace, frame, image_name, where);

@@ -254,6 +254,34 @@ TEST(Traceback, VerboseModeStaysInsideTheBuffer) {
   EXPECT_NE(text.find("Params[2]:      ", last_block), std::string::npos);
 }
 
+// With any room left at the end of the buffer, a verbose frame appears
+// whole or not at all.
+TEST(Traceback, VerboseFrameIsWholeOrLeftOut) {
+  ChildResult child = child_with({"FOR_ENABLE_VERBOSE_STACK_TRACE"}, [] {
+    static char buffer[kTracebackBufferSize];
+    int whole = 0, left_out = 0;
+    for (std::size_t room = 450; room < 800; ++room) {
+      std::size_t used = sizeof buffer - 1 - room;
+      std::memset(buffer, 'x', used);
+      std::size_t end = write_traceback(nullptr, buffer, used, sizeof buffer);
+      std::string added(buffer + used, end - used);
+      std::size_t frame = added.find("--------- Frame # 0 ");
+      if (frame == std::string::npos) {
+        ++left_out;
+        continue;
+      }
+      std::string block = added.substr(frame);
+      bool complete = block.find("Params[2]:      ") != std::string::npos && block.substr(block.size() - 2) == "\n\n";
+      if (!complete || block.find("--------- Frame # 1 ") != std::string::npos) std::_Exit(50);
+      ++whole;
+    }
+    std::printf("%d %d", whole > 0, left_out > 0);
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.exit_status, 0);
+  EXPECT_EQ(child.standard_output, "1 1");
+}
+
 void* inaccessible_page() {
   return mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 }
