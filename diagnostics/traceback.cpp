@@ -56,9 +56,8 @@ void correlate(const host::ImageSections* image, std::uintptr_t pc, Correlation*
   copy_or_unknown(location.routine, result->routine);
   copy_or_unknown(location.source, result->source);
   if (found) {
-    char* line = result->line;
-    BoundedText text(line, sizeof result->line);
-    text.put_number(location.line, 10);
+    BoundedText line(result->line, sizeof result->line);
+    line.put_number(location.line, 10);
   } else {
     copy_or_unknown("", result->line);
   }
