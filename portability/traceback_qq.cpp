@@ -26,7 +26,7 @@ __attribute__((noinline)) void TRACEBACKQQ(const char* string, qelvmdd_charlen l
   ConditionCode failure = string != nullptr && length < 0 ? cond::kInsufficientMemory
                                                           : allocate(message + 1 + kTracebackBufferSize, &text, true);
   if (failure != kSuccess) {
-    if (!returns) signal_condition(failure, 0);
+    if (!returns) signal_condition(failure, 0);  // severe: the program ends here
     if (status != nullptr) *status = number_of(failure);
     return;
   }
@@ -37,6 +37,7 @@ __attribute__((noinline)) void TRACEBACKQQ(const char* string, qelvmdd_charlen l
     void* pointers = eptr == nullptr ? nullptr : reinterpret_cast<void*>(*eptr);
     used = write_traceback_at(pointers, __builtin_return_address(0), text, used, message + 1 + kTracebackBufferSize);
   }
+  redirect_standard_error();
   show_message(text, used);
   release(text);
   if (returns) {
