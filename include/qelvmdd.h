@@ -30,6 +30,7 @@
 #include "qelvmdd/jol_field.h"
 #include "qelvmdd/date_time.h"
 #include "qelvmdd/random.h"
+#include "qelvmdd/traceback.h"
 #include "qelvmdd/serial_ports.h"
 
 #endif
