@@ -625,7 +625,9 @@ ConditionCode read_direct_record(LUB& lub) {
 
 std::uint32_t unconsumed_input(const LUB& lub) {
   if (!(lub.attr1 & attr1::kReadAhead)) return 0;
-  if (lub.record_type == record_type::kStream)
+  // A STREAM record is the read-ahead itself; block-format records are
+  // gathered from it, and what is left of it follows them.
+  if (lub.record_type == record_type::kStream && !block_format(lub))
     return lub.current < lub.record_limit ? static_cast<std::uint32_t>(lub.record_limit - lub.current) : 0;
   return lub.read_ahead_count;
 }
