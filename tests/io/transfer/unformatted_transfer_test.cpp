@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +14,8 @@
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
 #include "qelvmdd/units.h"
+#include "host/host.h"
+#include "tests/support/child_process.h"
 #include "tests/support/unit_files.h"
 
 namespace zandor {
@@ -428,6 +431,88 @@ TEST_F(Unformatted, BackspaceAndEndfileOverEachLayout) {
     }
     close();
   }
+}
+
+// ---- records longer than the buffer on a pipe, and past 2 GiB ------------------------
+
+// A pipe cannot move back to a length word: a record longer than the
+// buffer goes out as complete parts, which read back as one record.
+TEST_F(Unformatted, LongRecordOnAPipeReadsBackEqual) {
+  std::vector<double> values(25000);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) + 0.125;
+  testing::ChildResult child = testing::run_in_child([&] {
+    open("/dev/stdout");
+    Statement write = Statement::write_unformatted(kUnit);
+    write.items().contiguous(values.data(), 25000);
+    if (write.end() != 0) std::_Exit(3);
+    close();
+  });
+  ASSERT_TRUE(child.exited);
+  ASSERT_EQ(child.exit_status, 0) << child.standard_error;
+  const std::string& piped = child.standard_output;
+  ASSERT_GT(piped.size(), 200000u + 16);
+  std::int32_t first = 0;
+  std::memcpy(&first, piped.data(), 4);
+  EXPECT_LT(first, 0);  // another part follows
+  write_file("piped.dat", piped);
+  open("piped.dat");
+  std::vector<double> got(25000);
+  Statement read = Statement::read_unformatted(kUnit);
+  read.items().contiguous(got.data(), 25000);
+  EXPECT_EQ(read.end(), 0);
+  EXPECT_EQ(got, values);
+  close();
+}
+
+// Long: 2.25 GiB in one record, written as parts of 0x7FFFFFF7 bytes and
+// read back item by item.  Run by hand (TMPDIR should have the room):
+//   build/x64/tests/zandor_tests --gtest_also_run_disabled_tests --gtest_filter='*LongerThan2GiB*'
+TEST_F(Unformatted, DISABLED_RecordLongerThan2GiB) {
+  constexpr std::int32_t kChunk = 256 << 20;
+  constexpr int kChunks = 9;
+  std::vector<char> chunk(kChunk);
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 131 + (i >> 20));
+  open("huge.dat");
+  Statement write = Statement::write_unformatted(kUnit);
+  for (int c = 0; c < kChunks; ++c) write.items().bytes(56, chunk.data(), kChunk);
+  ASSERT_EQ(write.end(), 0);
+  std::int32_t after = 1234;
+  EXPECT_EQ(Statement::write_unformatted(kUnit).item(after).end(), 0);
+  ASSERT_EQ(rewind(), 0);
+  std::vector<char> got(kChunk);
+  Statement read = Statement::read_unformatted(kUnit);
+  for (int c = 0; c < kChunks; ++c) {
+    std::fill(got.begin(), got.end(), 0);
+    read.items().bytes(56, got.data(), kChunk);
+    if (c + 1 < kChunks) ASSERT_EQ(read.send(), 0) << c;
+    else ASSERT_EQ(read.end(), 0);
+    ASSERT_TRUE(got == chunk) << c;
+  }
+  std::int32_t got_after = 0;
+  EXPECT_EQ(Statement::read_unformatted(kUnit).item(got_after).end(), 0);
+  EXPECT_EQ(got_after, after);
+  close();
+  // Two parts: 0x7FFFFFF7 bytes with a negative leading word, then the rest
+  // with a negative trailing word.
+  const std::uint64_t total = std::uint64_t{kChunk} * kChunks, part = 0x7FFFFFF7;
+  host::Handle file = host::kInvalidHandle;
+  host::FileOpenRequest request;
+  std::string name = path("huge.dat");
+  request.path = name.c_str();
+  request.creation = host::FileCreation::kOpenExisting;
+  ASSERT_TRUE(host::file_open(request, &file));
+  auto word_at = [&](std::uint64_t offset) {
+    std::int32_t word = 0;
+    std::size_t got_bytes = 0;
+    EXPECT_TRUE(host::file_seek(file, static_cast<std::int64_t>(offset), host::SeekFrom::kStart, nullptr));
+    EXPECT_TRUE(host::file_read(file, &word, 4, &got_bytes));
+    return word;
+  };
+  EXPECT_EQ(word_at(0), -static_cast<std::int64_t>(part));
+  EXPECT_EQ(word_at(4 + part), static_cast<std::int64_t>(part));
+  EXPECT_EQ(word_at(8 + part), static_cast<std::int64_t>(total - part));
+  EXPECT_EQ(word_at(12 + total), -static_cast<std::int64_t>(total - part));
+  host::file_close(file);
 }
 
 }  // namespace
