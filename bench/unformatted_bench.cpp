@@ -1,5 +1,5 @@
 // Unformatted WRITE and READ against plain write() and read() of the same
-// bytes, on /dev/shm and on disk (TMPDIR, else /tmp): 8 KiB records of
+// bytes (the file's records, length words included, one call a record), on /dev/shm and on disk (TMPDIR, else /tmp): 8 KiB records of
 // REAL(8) arrays (one array item a statement, as compiled code passes it),
 // one record of a 400 MiB array, and the 8 KiB records on a BIG_ENDIAN
 // unit.  Each measurement is a pair <name>_ours / <name>_raw; after the
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "host/host.h"
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/statement_builder.hpp"
+#include "qelvmdd/transfer.h"
 #include "qelvmdd/units.h"
 
 namespace {
@@ -62,20 +64,29 @@ void close_unit() {
   for_close(&ios, kUnit, QELVMDD_FLAG_IOSTAT, desc, args);
 }
 
-// WRITE (41) A(1:n), `records` times, with the array as one item.
+// The item stream of WRITE (41) A(1:n) as compiled code lays it out once:
+// a contiguous REAL(8) array (class 6: total length, address, element
+// length) and the end of the list.
+struct ArrayItem {
+  std::int8_t desc[4] = {qelvmdd::type::kReal8, 6, qelvmdd::type::kEndOfList, 0};
+  qelvmdd_word args[3];
+  ArrayItem(double* data, std::size_t count)
+      : args{static_cast<qelvmdd_word>(count * 8), reinterpret_cast<qelvmdd_word>(data), 8} {}
+};
+
 void write_records(double* data, std::size_t count, std::size_t records) {
+  ArrayItem item(data, count);
   for (std::size_t r = 0; r < records; ++r) {
-    qelvmdd::Statement write = qelvmdd::Statement::write_unformatted(kUnit);
-    write.items().contiguous(data, static_cast<std::int32_t>(count));
-    if (write.end() != 0) std::abort();
+    qelvmdd_io_block ios{};
+    if (for_write_seq(&ios, kUnit, 0, item.desc, item.args) != 0) std::abort();
   }
 }
 
 void read_records(double* data, std::size_t count, std::size_t records) {
+  ArrayItem item(data, count);
   for (std::size_t r = 0; r < records; ++r) {
-    qelvmdd::Statement read = qelvmdd::Statement::read_unformatted(kUnit);
-    read.items().contiguous(data, static_cast<std::int32_t>(count));
-    if (read.end() != 0) std::abort();
+    qelvmdd_io_block ios{};
+    if (for_read_seq(&ios, kUnit, 0, item.desc, item.args) != 0) std::abort();
   }
 }
 
@@ -114,45 +125,57 @@ void ours_read(benchmark::State& state, Work work) {
   std::remove(path.c_str());
 }
 
-// The same bytes with one write() or read() a record, the file opened and
-// closed in the loop as the unit is.
+// The same bytes (the records with their length words) prepared in memory,
+// then written with one write() a record, or read back with one read() a
+// record; the file opened and closed in the loop as the unit is.
+std::vector<char> framed_record(std::size_t count) {
+  const std::uint32_t length = static_cast<std::uint32_t>(count * 8);
+  std::vector<char> record(length + 8);
+  std::memcpy(record.data(), &length, 4);
+  std::memcpy(record.data() + 4, values(count).data(), length);
+  std::memcpy(record.data() + 4 + length, &length, 4);
+  return record;
+}
+
 void raw_write(benchmark::State& state, Work work) {
   std::string path = path_in(work.place, "raw");
-  const char* data = reinterpret_cast<const char*>(values(work.count).data());
-  const std::size_t length = work.count * 8;
+  const std::vector<char> record = framed_record(work.count);
+  const char* data = record.data();
+  const std::size_t length = record.size();
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (std::size_t r = 0; r < work.records; ++r)
       if (::write(fd, data, length) != static_cast<ssize_t>(length)) std::abort();
     ::close(fd);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length * work.records));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * work.count * 8 * work.records));
   std::remove(path.c_str());
 }
 
 void raw_read(benchmark::State& state, Work work) {
   std::string path = path_in(work.place, "raw_read");
-  const std::size_t length = work.count * 8;
+  const std::vector<char> record = framed_record(work.count);
+  const std::size_t length = record.size();
   {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (std::size_t r = 0; r < work.records; ++r)
-      if (::write(fd, values(work.count).data(), length) != static_cast<ssize_t>(length)) std::abort();
+      if (::write(fd, record.data(), length) != static_cast<ssize_t>(length)) std::abort();
     ::close(fd);
   }
-  std::vector<double> in(work.count);
+  std::vector<char> in(length);
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDONLY);
     for (std::size_t r = 0; r < work.records; ++r) {
       std::size_t done = 0;
       while (done < length) {
-        ssize_t got = ::read(fd, reinterpret_cast<char*>(in.data()) + done, length - done);
+        ssize_t got = ::read(fd, in.data() + done, length - done);
         if (got <= 0) std::abort();
         done += static_cast<std::size_t>(got);
       }
     }
     ::close(fd);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length * work.records));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * work.count * 8 * work.records));
   std::remove(path.c_str());
 }
 

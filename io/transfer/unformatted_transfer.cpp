@@ -231,6 +231,24 @@ ConditionCode transfer_run(LUB& lub, const ValueConversion& conversion, char* by
   return kSuccess;
 }
 
+// Items at least this long that end a VARIABLE record go to the file from
+// the caller's memory, gathered with the record's framing.
+constexpr std::size_t kGatheredItem = 4096;
+
+// The item is the record's last (the I/O list ends after it in this call,
+// so its memory is the caller's still) and can go out straight from it: a
+// long unconverted block that ends a VARIABLE record in one part, on a unit
+// that does not gather records in its buffer.
+bool ends_record_in_place(const LUB& lub, const ValueConversion& conversion, std::size_t bytes,
+                          const ItemCursor& rest) {
+  if (bytes < kGatheredItem || conversion.needed() || peek_type(rest) != item_type::kEndOfList) return false;
+  if (layout_of(lub) != Layout::kVariable || lub.streamed.start >= 0 || (lub.attr3 & attr3::kBuffered)) return false;
+  const std::size_t buffered = static_cast<std::size_t>(lub.current - lub.record_data);
+  const std::size_t room = static_cast<std::size_t>(lub.record_limit - lub.current);
+  if (buffered + bytes > kMaxRecordPart) return false;
+  return (lub.attr1 & attr1::kReclDefaulted) || bytes <= room;
+}
+
 ConditionCode unformatted_item(LUB& lub, ItemCursor& cursor) {
   const std::int32_t type = peek_type(cursor);
   ItemInfo item;
@@ -244,7 +262,13 @@ ConditionCode unformatted_item(LUB& lub, ItemCursor& cursor) {
   // buffer's worth at a time); other arrays element by element.
   char* base = nullptr;
   std::size_t bytes = 0;
-  if (contiguous(item, array, &base, &bytes)) return transfer_run(lub, conversion, base, bytes);
+  if (contiguous(item, array, &base, &bytes)) {
+    if (direction == Direction::kWrite && ends_record_in_place(lub, conversion, bytes, cursor)) {
+      lub.statement_state.record_written = true;
+      return write_record_ending_with(lub, base, bytes);
+    }
+    return transfer_run(lub, conversion, base, bytes);
+  }
   return for_each_element(item, array, [&](char* address, std::int32_t length) {
     return transfer_run(lub, conversion, address, static_cast<std::size_t>(length));
   });
@@ -292,6 +316,11 @@ ConditionCode unformatted_finish(LUB& lub) {
     if (ConditionCode failure = finish_unformatted_record(lub)) return failure;
     if (direct) ++lub.record_number;
     return update_associated_variable(lub);
+  }
+  if (lub.statement_state.record_written) {
+    ++lub.record_number;
+    lub.attr2 &= ~attr2::kPositionAsis;
+    return kSuccess;
   }
   if (lub.record_type == record_type::kSegmented) {
     char* control = record_start(lub) + 2;

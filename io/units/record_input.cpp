@@ -268,6 +268,15 @@ ConditionCode stream_part(LUB& lub, std::uint32_t leading, std::uint64_t length)
     }
     const std::uint64_t in_file = static_cast<std::uint64_t>(end - here) + (lub.read_ahead_count - kHeader - present);
     if (length - present + kHeader > in_file) return cond::kErrorDuringRead;
+    // The data read ahead is given back to the file down to a whole number
+    // of cache lines, so that the reads straight into the items' memory
+    // land where that memory is aligned.
+    const std::size_t kept = present & ~std::size_t{63};
+    const std::int64_t back = static_cast<std::int64_t>(lub.read_ahead_count - kHeader - kept);
+    if (back > 0 && host::file_seek(lub.handle, -back, host::SeekFrom::kCurrent, nullptr)) {
+      lub.read_ahead_count = static_cast<std::uint32_t>(kHeader + kept);
+      present = kept;
+    }
   }
   if (static_cast<std::int32_t>(leading) < 0) lub.attr4 |= attr4::kMorePartsFollow;
   else lub.attr4 &= ~attr4::kMorePartsFollow;
@@ -358,6 +367,11 @@ ConditionCode read_framed(LUB& lub) {
   lub.streamed = StreamedPart{};
   if (variable && !lub.formatted() && size > std::max<std::uint64_t>(lub.buffer_allocation, kLargestBufferedPart))
     return stream_part(lub, leading, length);
+  // Unformatted records longer than the buffer take its largest size at
+  // once: later records of that length then come many to a read.
+  if (variable && !lub.formatted() && size > lub.buffer_allocation &&
+      resize_record_buffer(lub, static_cast<std::uint32_t>(kLargestBufferedPart)))
+    return cond::kInputRecordTooLong;
   if (lub.read_ahead_count < size)
     if (ConditionCode failure = complete_record(lub, size, variable)) return failure;
 

@@ -5,6 +5,7 @@
 
 #include "io/statement/io_error.h"
 #include "diagnostics/report.h"
+#include "host/gather_write.h"
 #include "host/host.h"
 #include "io/units/carriage_control.h"
 #include "io/units/direct_record.h"
@@ -385,6 +386,21 @@ ConditionCode stream_record_bytes(LUB& lub, const char* data, std::size_t length
     return failure;
   }
   return put_streamed(lub, data, length);
+}
+
+ConditionCode write_record_ending_with(LUB& lub, const char* tail, std::size_t length) {
+  // The record's place is taken before held records go out and the buffer
+  // counts as empty.
+  char* start = record_start(lub);
+  const std::size_t buffered = static_cast<std::size_t>(record_end(lub) - start);
+  if ((lub.attr1 & attr1::kHoldingRecords) && write_bytes(&lub, nullptr, 0) == kWriteFailed) return write_failed(lub);
+  const bool big_endian = (lub.attr2 & attr2::kBigEndian) != 0;
+  const std::uint32_t data = static_cast<std::uint32_t>(buffered - kLengthWord + length);
+  store_word(start, data, kLengthWord, big_endian);
+  char trailing[kLengthWord];
+  store_word(trailing, data, kLengthWord, big_endian);
+  const host::WritePiece pieces[] = {{start, buffered}, {tail, length}, {trailing, kLengthWord}};
+  return record_written(lub, host::file_write_gather(lub.handle, pieces, 3));
 }
 
 ConditionCode write_record_part(LUB& lub) {

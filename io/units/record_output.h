@@ -72,6 +72,11 @@ void begin_unformatted_record(LUB& lub);
 // takes the record's further bytes.  0, or 38 with the system error stored.
 ConditionCode stream_record_bytes(LUB& lub, const char* data, std::size_t length);
 
+// The VARIABLE record in the buffer followed by `length` bytes of `tail`
+// (the caller's last item), written as one record with one gathered write,
+// without copying the tail into the buffer.  0 or 38.
+ConditionCode write_record_ending_with(LUB& lub, const char* tail, std::size_t length);
+
 // A VARIABLE record of a unit that cannot move back (a pipe, a terminal)
 // that outgrows the buffer: the buffered bytes are written as a complete
 // part that another part follows, and the next part begins.  0 or 38.

@@ -440,10 +440,12 @@ TEST_F(Unformatted, BackspaceAndEndfileOverEachLayout) {
 TEST_F(Unformatted, LongRecordOnAPipeReadsBackEqual) {
   std::vector<double> values(25000);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) + 0.125;
+  std::int32_t tail = 99;
   testing::ChildResult child = testing::run_in_child([&] {
     open("/dev/stdout");
     Statement write = Statement::write_unformatted(kUnit);
     write.items().contiguous(values.data(), 25000);
+    write.item(tail);
     if (write.end() != 0) std::_Exit(3);
     close();
   });
@@ -457,10 +459,13 @@ TEST_F(Unformatted, LongRecordOnAPipeReadsBackEqual) {
   write_file("piped.dat", piped);
   open("piped.dat");
   std::vector<double> got(25000);
+  std::int32_t got_tail = 0;
   Statement read = Statement::read_unformatted(kUnit);
   read.items().contiguous(got.data(), 25000);
+  read.item(got_tail);
   EXPECT_EQ(read.end(), 0);
   EXPECT_EQ(got, values);
+  EXPECT_EQ(got_tail, tail);
   close();
 }
 
