@@ -369,9 +369,10 @@ ConditionCode read_framed(LUB& lub) {
     return stream_part(lub, leading, length);
   // Unformatted records longer than the buffer take its largest size at
   // once: later records of that length then come many to a read.
-  if (variable && !lub.formatted() && size > lub.buffer_allocation &&
-      resize_record_buffer(lub, static_cast<std::uint32_t>(kLargestBufferedPart)))
-    return cond::kInputRecordTooLong;
+  if (variable && !lub.formatted() && size > lub.buffer_allocation) {
+    if (resize_record_buffer(lub, static_cast<std::uint32_t>(kLargestBufferedPart))) return cond::kInputRecordTooLong;
+    lub.record_size = lub.buffer_allocation;
+  }
   if (lub.read_ahead_count < size)
     if (ConditionCode failure = complete_record(lub, size, variable)) return failure;
 
