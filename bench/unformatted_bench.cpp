@@ -1,8 +1,8 @@
 // Unformatted WRITE and READ against plain write() and read() of the same
 // bytes (the file's records, length words included, one call a record), on /dev/shm and on disk (TMPDIR, else /tmp): 8 KiB records of
 // REAL(8) arrays (one array item a statement, as compiled code passes it),
-// one record of a 400 MiB array, and the 8 KiB records on a BIG_ENDIAN
-// unit.  Each measurement is a pair <name>_ours / <name>_raw; after the
+// one record of a 400 MiB array, the 8 KiB records on a BIG_ENDIAN unit,
+// and written with BUFFERED='YES'.  Each measurement is a pair <name>_ours / <name>_raw; after the
 // table, the time of each over its twin (target: ours at least 90% of the
 // raw throughput, a ratio of at most 1.11).  bench/peer/run_unformatted.sh
 // runs gfortran's run-time on the same work beside this program.
@@ -49,11 +49,18 @@ std::vector<double>& values(std::size_t count) {
   return data;
 }
 
+// BUFFERED='YES' with a 128 KiB block gathers records into one write().
+constexpr const char* kBuffered = "BUFFERED";
+
 void open_unit(const std::string& path, bool create, const char* convert) {
   qelvmdd::Open open(kUnit);
   open.text(QELVMDD_OPEN_FILE, path).text(QELVMDD_OPEN_FORM, "UNFORMATTED");
   open.text(QELVMDD_OPEN_STATUS, create ? "REPLACE" : "OLD");
-  if (convert != nullptr) open.text(QELVMDD_OPEN_CONVERT, convert);
+  if (convert == kBuffered) {
+    open.text(QELVMDD_OPEN_BUFFERED, "YES").number(QELVMDD_OPEN_BLOCKSIZE, 131072);
+  } else if (convert != nullptr) {
+    open.text(QELVMDD_OPEN_CONVERT, convert);
+  }
   if (open.iostat().call() != 0) std::abort();
 }
 
@@ -199,6 +206,7 @@ void register_benchmarks() {
   pair("read_8k_disk", disk, true);
   pair("write_400m_shm", huge, false);
   pair("read_400m_shm", huge, true);
+  pair("write_8k_shm_buffered", Work{"/dev/shm", kRecordValues, kRecords, kBuffered}, false);
   pair("write_8k_big_endian", big_endian, false);
   pair("read_8k_big_endian", big_endian, true);
 }

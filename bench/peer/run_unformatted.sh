@@ -13,8 +13,11 @@ gfortran -O2 -o build/bench/peer/unformatted_peer bench/peer/unformatted_peer.f9
 
 peer=$(build/bench/peer/unformatted_peer "$directory")
 # The median of the repetitions, in MB/s (bytes_per_second is column 6).
-measured=$(TMPDIR="$directory" build/bench/bench/unformatted_bench --benchmark_format=csv 2>/dev/null |
-  awk -F, '/_median"?,/ { name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); print name, $6 / 1e6 }')
+csv=$(mktemp)
+TMPDIR="$directory" build/bench/bench/unformatted_bench --benchmark_out="$csv" --benchmark_out_format=csv |
+  grep '^ratio'
+measured=$(awk -F, '/_median"?,/ { name = $1; gsub(/"/, "", name); sub(/\/real_time_median$/, "", name); print name, $6 / 1e6 }' "$csv")
+rm -f "$csv"
 
 printf '%-22s %10s %10s %10s %12s %12s\n' measurement "zandor" "write/read" "gfortran" "zandor/raw" "zandor/gf"
 for name in write_8k_shm read_8k_shm write_8k_disk read_8k_disk write_400m_shm read_400m_shm \

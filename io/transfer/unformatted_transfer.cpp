@@ -54,9 +54,16 @@ bool grow_for(LUB& lub, std::size_t need, bool capped) {
   if (!(lub.attr1 & attr1::kReclDefaulted)) return false;
   std::uint64_t step = std::max<std::uint64_t>({need, kGrowAtLeast, static_cast<std::uint64_t>(lub.record_length) / 8});
   step = (step + 15) & ~std::uint64_t{15};
-  if (capped && lub.buffer_allocation + step > kLargestRecordBuffer) {
-    if (lub.buffer_allocation >= kLargestRecordBuffer) return false;
-    step = kLargestRecordBuffer - lub.buffer_allocation;
+  if (capped) {
+    // Growth inside the allocation is free; an allocation that must grow
+    // stays within the largest size.
+    const std::uint64_t used = static_cast<std::uint64_t>(lub.record_limit - lub.buffer_start);
+    if (used + need < lub.buffer_allocation) {
+      step = std::min<std::uint64_t>(step, lub.buffer_allocation - used - 1);
+    } else if (lub.buffer_allocation + step > kLargestRecordBuffer) {
+      if (lub.buffer_allocation >= kLargestRecordBuffer) return false;
+      step = kLargestRecordBuffer - lub.buffer_allocation;
+    }
     if (step < need) return false;
   }
   return step <= UINT32_MAX && grow_record_buffer(lub, static_cast<std::uint32_t>(step)) == kSuccess;

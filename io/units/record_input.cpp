@@ -8,7 +8,6 @@
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/read_buffer.h"
-#include "io/units/positioning.h"
 #include "io/units/record_output.h"
 
 namespace zandor {

@@ -363,6 +363,10 @@ bool at_block_file_start(LUB& lub) {
 }
 
 void begin_unformatted_record(LUB& lub) {
+  // Nothing of a record that failed on its way to the file carries over.
+  lub.streamed = StreamedPart{};
+  lub.record_parts_written = 0;
+  lub.attr4 &= ~attr4::kMorePartsFollow;
   begin_output_record(lub);
   if (lub.record_type != record_type::kSegmented) return;
   store_word(lub.current, kFirstSegment, kCountWord, false);
