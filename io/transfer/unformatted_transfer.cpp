@@ -34,9 +34,6 @@ Layout layout_of(const LUB& lub) {
 
 bool form_binary(const LUB& lub) { return (lub.attr2 & attr2::kFormBinary) != 0; }
 
-// A VARIABLE record grows the buffer up to this allocation; beyond it the
-// record passes to the file as it is written.
-constexpr std::uint64_t kLargestRecordBuffer = 131072;
 constexpr std::uint64_t kGrowAtLeast = 512;
 
 ConditionCode write_through_failed(LUB& lub) {

@@ -31,10 +31,6 @@ constexpr std::uint32_t kErrorOperationAborted = 995;
 constexpr std::uint64_t kSmallestBuffer = 256;
 // Room a grown VARIABLE record keeps beyond its framing.
 constexpr std::uint64_t kVariableGrowthSlack = 4;
-// An unformatted VARIABLE record part longer than this (or than the
-// buffer, when that is longer) is not read whole into the buffer: its data
-// passes from the file to the items as they take it.
-constexpr std::uint64_t kLargestBufferedPart = 131072;
 
 bool is_standard_input(const LUB& lub) {
   return lub.handle == host::standard_handle(host::StandardHandle::kInput);
@@ -364,12 +360,12 @@ ConditionCode read_framed(LUB& lub) {
   }
   const std::uint64_t size = length + overhead;
   lub.streamed = StreamedPart{};
-  if (variable && !lub.formatted() && size > std::max<std::uint64_t>(lub.buffer_allocation, kLargestBufferedPart))
+  if (variable && !lub.formatted() && size > std::max<std::uint64_t>(lub.buffer_allocation, kLargestRecordBuffer))
     return stream_part(lub, leading, length);
   // Unformatted records longer than the buffer take its largest size at
   // once: later records of that length then come many to a read.
   if (variable && !lub.formatted() && size > lub.buffer_allocation) {
-    if (resize_record_buffer(lub, static_cast<std::uint32_t>(kLargestBufferedPart))) return cond::kInputRecordTooLong;
+    if (resize_record_buffer(lub, static_cast<std::uint32_t>(kLargestRecordBuffer))) return cond::kInputRecordTooLong;
     lub.record_size = lub.buffer_allocation;
   }
   if (lub.read_ahead_count < size)

@@ -42,6 +42,10 @@ int write_through(LUB& lub, const void* data, std::size_t length);
 // is written as several parts whose length words carry signs.
 constexpr std::uint64_t kMaxRecordPart = 0x7FFFFFF7;
 
+// The largest record buffer an unformatted VARIABLE record takes on its
+// way out or in; a longer record passes between the items and the file.
+constexpr std::uint64_t kLargestRecordBuffer = 131072;
+
 // SEGMENTED control word bits: the first and the last segment of a record.
 constexpr std::uint16_t kFirstSegment = 1;
 constexpr std::uint16_t kLastSegment = 2;
