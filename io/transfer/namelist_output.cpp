@@ -315,8 +315,12 @@ ConditionCode NamelistWriter::write_number(const Element& value, const ListField
   if (edit.family == Family::kReal) {
     converted = minimal_real_text(lub_, value, field, text + at, &written);
   } else {
-    edit.minimal = true;
+    // The table's field without its leading blanks.
     converted = defer_conversion_error(lub_, output_field(lub_, context, edit, value, text + at, &written));
+    std::int32_t blanks = 0;
+    while (blanks < written - 1 && text[at + blanks] == ' ') ++blanks;
+    std::memmove(text + at, text + at + blanks, static_cast<std::size_t>(written - blanks));
+    written -= blanks;
   }
   if (converted) return converted;
   return place(text, at + written);

@@ -1,5 +1,6 @@
 #include "io/transfer/namelist_transfer.h"
 
+#include "io/transfer/namelist_input.h"
 #include "io/transfer/namelist_output.h"
 #include "io/units/lub.h"
 
@@ -8,15 +9,16 @@ namespace zandor {
 namespace {
 
 ConditionCode namelist_start(LUB& lub, Direction direction) {
-  if (direction == Direction::kRead) return cond::kNotImplemented;
-  return namelist_write_start(lub);
+  return direction == Direction::kRead ? namelist_read_start(lub) : namelist_write_start(lub);
 }
 
 ConditionCode namelist_items(LUB& lub, ItemCursor& cursor) {
-  return namelist_write_group(lub, cursor);
+  return lub.statement_state.reading ? namelist_read_group(lub, cursor) : namelist_write_group(lub, cursor);
 }
 
-ConditionCode namelist_finish(LUB& lub) { return namelist_write_finish(lub); }
+ConditionCode namelist_finish(LUB& lub) {
+  return lub.statement_state.reading ? namelist_read_finish(lub) : namelist_write_finish(lub);
+}
 
 constexpr TransferKind kNamelistKind = {namelist_start, nullptr, namelist_items, namelist_finish};
 
