@@ -48,23 +48,6 @@ inline std::uint8_t class_of(char c) { return kClasses[static_cast<unsigned char
 
 bool logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 
-// Past the blanks, tabs and line ends from p on in the record; blanks go
-// eight at a time.
-char* skip_white(char* p, const char* end) {
-  while (end - p >= 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    word ^= 0x2020202020202020U;  // blanks are the zero bytes
-    if (word != 0) {
-      p += std::countr_zero(word) >> 3;  // the first other character (little-endian)
-      break;
-    }
-    p += 8;
-  }
-  while (p < end && (ch::class_of(*p) & ch::kBlank)) ++p;
-  return p;
-}
-
 // Whether the plain number that read_plain_decimal found from start to
 // stop is a whole number: it ends where a number ends, and not on a sign
 // (which wants a digit after it).  If so, it becomes the value text.
@@ -378,6 +361,21 @@ ConditionCode Scanner::scan(bool undelimited) {
 }
 
 }  // namespace
+
+char* skip_white(char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    word ^= 0x2020202020202020U;  // blanks are the zero bytes
+    if (word != 0) {
+      p += std::countr_zero(word) >> 3;  // the first other character (little-endian)
+      break;
+    }
+    p += 8;
+  }
+  while (p < end && (ch::class_of(*p) & ch::kBlank)) ++p;
+  return p;
+}
 
 ConditionCode scan_list_value(LUB& lub, ListDirectedState& state, bool undelimited) {
   return Scanner(lub, state).scan(undelimited);

@@ -16,6 +16,10 @@ struct LUB;
 struct ListDirectedState;
 struct ValueText;
 
+// Past the blanks, tabs and line ends from p on in a record (up to end);
+// blanks go eight at a time.
+char* skip_white(char* p, const char* end);
+
 // The longest character value.
 constexpr std::int32_t kMaxListCharacters = 2048;
 

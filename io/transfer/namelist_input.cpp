@@ -1,7 +1,9 @@
 #include "io/transfer/namelist_input.h"
 
+#include <array>
 #include <cstring>
 
+#include "convert/real_input.h"
 #include "io/transfer/formatted_context.h"
 #include "io/transfer/formatted_records.h"
 #include "io/transfer/list_directed_transfer.h"
@@ -80,14 +82,36 @@ constexpr int kMaxLevels = 8;
 // Shown with a syntax error: the record from the character before it.
 constexpr std::int32_t kSyntaxContext = 20;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_' || c == '$'; }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Character classes, as bits.
+namespace ch {
+constexpr std::uint8_t kLetter = 1 << 0;
+constexpr std::uint8_t kDigit = 1 << 1;
+constexpr std::uint8_t kName = 1 << 2;       // letters, digits, "_" and "$"
+constexpr std::uint8_t kBlank = 1 << 3;      // blank, tab, CR, LF
+constexpr std::uint8_t kValueEnd = 1 << 4;   // where a value word or undelimited value ends
+constexpr std::uint8_t kNumberStop = 1 << 5; // where a number ends besides: ( ) = *
+
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = classes[c + 32] = kLetter | kName;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kName;
+  classes['_'] = kName;
+  classes['$'] = kName | kValueEnd | kNumberStop;
+  for (char c : {' ', '\t', '\r', '\n'}) classes[static_cast<unsigned char>(c)] = kBlank | kValueEnd | kNumberStop;
+  for (char c : {',', '/', '&', '!', '?'}) classes[static_cast<unsigned char>(c)] = kValueEnd | kNumberStop;
+  for (char c : {'(', ')', '=', '*'}) classes[static_cast<unsigned char>(c)] = kNumberStop;
+  return classes;
+}();
+
+inline bool is(char c, std::uint8_t bits) { return (kClasses[static_cast<unsigned char>(c)] & bits) != 0; }
+}  // namespace ch
+
+bool is_letter(char c) { return ch::is(c, ch::kLetter); }
+bool is_digit(char c) { return ch::is(c, ch::kDigit); }
+bool is_name_char(char c) { return ch::is(c, ch::kName); }
+bool is_blank(char c) { return ch::is(c, ch::kBlank); }
 // Where a value word, number or undelimited character value ends.
-bool ends_value(char c) {
-  return is_blank(c) || c == ',' || c == '/' || c == '$' || c == '&' || c == '!' || c == '?';
-}
+bool ends_value(char c) { return ch::is(c, ch::kValueEnd); }
 
 // One written subscript: a value, or a section lo:hi:stride with its parts
 // optional.
@@ -149,19 +173,21 @@ class NamelistReader {
   bool at_end() const { return lub_.current >= lub_.record_limit; }
   char peek() const { return *lub_.current; }
   char peek_at(std::int32_t k) const { return lub_.record_limit - lub_.current > k ? lub_.current[k] : '\0'; }
-  void skip_blanks() {
-    while (!at_end() && is_blank(peek())) ++lub_.current;
-  }
+  void skip_blanks() { lub_.current = skip_white(lub_.current, lub_.record_limit); }
   void skip_record() { lub_.current = lub_.record_limit; }
 
   ConditionCode next_token(Token* token);
   ConditionCode outside_token(Token* token);
   ConditionCode group_token(Token* token);
   ConditionCode value_token(Token* token);
-  ConditionCode value_after_count(Token* token);
+  ConditionCode value_after_count(Token* token, char* end);
   ConditionCode bounded(char* end, ConditionCode (*scan)(LUB&, ListDirectedState&));
   Token name_token();
   bool name_follows() const;
+  bool logical_after_point(char c) const {
+    char next = peek_at(1);
+    return c == '.' && (next == 'T' || next == 't' || next == 'F' || next == 'f');
+  }
   ConditionCode subscripts(Token* token);
   ConditionCode substring(Token* token);
   ConditionCode read_integer(bool allow_sign, bool* present, std::int64_t* value);
@@ -173,6 +199,7 @@ class NamelistReader {
   ConditionCode begin_values();
   ConditionCode assign(Token token);
   ConditionCode store(const Element& element);
+  ConditionCode plain_numbers();
   ConditionCode query(bool names_only);
 
   bool variable_is_character() const;
@@ -199,6 +226,7 @@ class NamelistReader {
   std::int64_t repeat_ = 1;
   bool null_ = false;
   bool after_value_ = false;  // a comma now separates instead of making a null value
+  bool separated_ = false;    // the value token took the comma after it
 
   // The reference being built, and its values.
   Level levels_[kMaxLevels];
@@ -399,29 +427,54 @@ ConditionCode NamelistReader::value_token(Token* token) {
     *token = name_token();
     return kSuccess;
   }
-  // A repeat count: digits and "*".
-  const char* p = lub_.current;
-  while (p < lub_.record_limit && is_digit(*p)) ++p;
-  if (p > lub_.current && p < lub_.record_limit && *p == '*') {
+  // The common value, a number that ends where a number ends in list-
+  // directed input too, in one pass.
+  if ((is_digit(c) || c == '+' || c == '-' || c == '.') && !variable_is_character() && !logical_after_point(c)) {
+    char* start = lub_.current;
+    ValueText& number = list_.value.first;
+    if (scan_number(lub_, list_, &number) == kSuccess && (at_end() || peek() != '*')) {
+      list_.value.kind = number.integer ? ValueKind::kInteger : ValueKind::kReal;
+      if (at_end() || ch::is(peek(), ch::kNumberStop)) {
+        // The comma after it, which only separates, goes with it.
+        skip_blanks();
+        if (!at_end() && peek() == ',') {
+          ++lub_.current;
+          separated_ = true;
+        }
+        *token = kNumber;
+        return kSuccess;
+      }
+    }
+    lub_.current = start;
+  }
+  // The value's extent up to where a number stops; a run of digits there
+  // that ends at "*" is a repeat count.
+  char* end = lub_.current;
+  bool digits = true;
+  for (; end < lub_.record_limit && !ch::is(*end, ch::kNumberStop); ++end) digits = digits && is_digit(*end);
+  if (digits && end > lub_.current && end < lub_.record_limit && *end == '*') {
     std::int64_t count = 0;
-    for (const char* d = lub_.current; d < p; ++d) {
+    for (const char* d = lub_.current; d < end; ++d) {
       if (count > (INT64_MAX - 9) / 10) return syntax_error();
       count = count * 10 + (*d - '0');
     }
     if (count == 0) return syntax_error();
     repeat_ = count;
-    lub_.current = const_cast<char*>(p) + 1;
+    lub_.current = end + 1;
     if (at_end() || ends_value(peek())) {
       null_ = true;
       *token = kNumber;
       return kSuccess;
     }
+    end = lub_.current;
+    while (end < lub_.record_limit && !ch::is(*end, ch::kNumberStop)) ++end;
   }
-  return value_after_count(token);
+  return value_after_count(token, end);
 }
 
-// The value itself, after any repeat count.
-ConditionCode NamelistReader::value_after_count(Token* token) {
+// The value itself, after any repeat count; `end` is where a number or
+// value word would stop.
+ConditionCode NamelistReader::value_after_count(Token* token, char* end) {
   char c = peek();
   ConditionCode scanned = kSuccess;
   if (c == '\'' || c == '"') {
@@ -430,28 +483,21 @@ ConditionCode NamelistReader::value_after_count(Token* token) {
   } else if (c == '(') {
     *token = kComplex;
     scanned = scan_complex(lub_, list_);
+  } else if (variable_is_character()) {
+    // An undelimited character value, up to a blank or separator.
+    while (end < lub_.record_limit && !ends_value(*end)) ++end;
+    list_.value.kind = ValueKind::kCharacter;
+    list_.value.quoted = false;
+    list_.value.first = ValueText{lub_.current, static_cast<std::int32_t>(end - lub_.current)};
+    lub_.current = end;
+    *token = kCharacter;
+    return kSuccess;
+  } else if (end == lub_.current) {
+    *token = kBad;
+    return kSuccess;
   } else {
-    char* end = lub_.current;
-    while (end < lub_.record_limit && !ends_value(*end) && *end != '(' && *end != ')' && *end != '=' &&
-           *end != '*')
-      ++end;
-    if (end == lub_.current) {
-      *token = kBad;
-      return kSuccess;
-    }
     char first = c == '.' ? peek_at(1) : c;
-    bool logical = first == 'T' || first == 't' || first == 'F' || first == 'f';
-    if (variable_is_character()) {
-      // An undelimited character value, up to a blank or separator.
-      while (end < lub_.record_limit && !ends_value(*end)) ++end;
-      list_.value.kind = ValueKind::kCharacter;
-      list_.value.quoted = false;
-      list_.value.first = ValueText{lub_.current, static_cast<std::int32_t>(end - lub_.current)};
-      lub_.current = end;
-      *token = kCharacter;
-      return kSuccess;
-    }
-    if (logical) {
+    if (first == 'T' || first == 't' || first == 'F' || first == 'f') {
       *token = kLogical;
       scanned = bounded(end, scan_logical);
     } else if (is_digit(c) || c == '+' || c == '-' || c == '.') {
@@ -700,7 +746,8 @@ ConditionCode NamelistReader::assign(Token token) {
     set_detail(list_.value.first.text, list_.value.first.length);
     return cond::kInputConversion;
   }
-  after_value_ = token != kComma;
+  after_value_ = token != kComma && !separated_;
+  separated_ = false;
   Walk& walk = walk_;
   // Null values for an array of no elements write nothing, so that such a
   // variable, written as "A =,", reads back.
@@ -712,6 +759,48 @@ ConditionCode NamelistReader::assign(Token token) {
       if (ConditionCode failure = store(element)) return failure;
     }
     walk.next();
+  }
+  return kSuccess;
+}
+
+// After a number, the plain numbers that follow for further elements, as
+// the tokens and the parser would take them but without them; anything else
+// is left for the tokenizer.
+ConditionCode NamelistReader::plain_numbers() {
+  if (variable_is_character()) return kSuccess;
+  Walk& walk = walk_;
+  while (walk.left > 0) {
+    skip_blanks();
+    if (at_end()) return kSuccess;
+    char c = peek();
+    if (!(is_digit(c) || c == '+' || c == '-' || c == '.') || logical_after_point(c)) return kSuccess;
+    char* start = lub_.current;
+    ValueText& number = list_.value.first;
+    if (scan_number(lub_, list_, &number) != kSuccess || (!at_end() && (!ch::is(peek(), ch::kNumberStop) || peek() == '*'))) {
+      lub_.current = start;
+      return kSuccess;
+    }
+    list_.value.kind = number.integer ? ValueKind::kInteger : ValueKind::kReal;
+    Element element{walk.address(), walk.length, walk.type, ComplexPart::kNone};
+    ConditionCode stored;
+    if (number.plain && walk.type == item_type::kReal8) {
+      // The common case straight into the REAL(8) element.
+      double value = 0;
+      bool converted = plain_to_real(number.number, number.text, number.length, &value) == RealInputStatus::kConverted;
+      std::memcpy(element.address, &value, sizeof value);
+      stored = converted ? kSuccess : cond::kInputConversion;
+    } else if (!(number.integer && item_class(walk.type) == ItemClass::kInteger &&
+                 quick_integer(element, number, &stored))) {
+      stored = store(element);
+    }
+    if (stored) return stored;
+    walk.next();
+    after_value_ = true;
+    skip_blanks();
+    if (!at_end() && peek() == ',') {
+      ++lub_.current;
+      after_value_ = false;
+    }
   }
   return kSuccess;
 }
@@ -773,6 +862,9 @@ ConditionCode NamelistReader::read(ItemCursor& cursor) {
     if (ConditionCode failure = act(next, token)) return failure;
     if (next == kBeforeName && state_ == kSearching) continue;  // set back by a group of another name
     state_ = next;
+    if (next == kInValues && token == kNumber && !null_) {
+      if (ConditionCode failure = plain_numbers()) return failure;
+    }
   }
 }
 
