@@ -51,7 +51,7 @@ class NamelistWriter {
   ConditionCode write_values(const ItemInfo& item, ArrayInfo array);
   ConditionCode write_number(const Element& value, const ListField& field, std::int64_t run, const RealEdit* real);
   ConditionCode write_complex(const Element& value, const ListField& field, std::int64_t run);
-  ConditionCode write_characters(const Element& value, std::int64_t run, bool* undelimited);
+  ConditionCode write_characters(const Element& value, std::int64_t run);
 
   LUB& lub_;
   bool standard_, as_given_, names_only_;
@@ -257,7 +257,7 @@ ConditionCode NamelistWriter::write_values(const ItemInfo& item, ArrayInfo array
   bool character = type == item_type::kCharacter;
   const ListField& field = list_field_of(type, alternative_fields(lub_));
   if (field.code == 0) return cond::kInvalidArgument;
-  bool compress = array.rank > 0 && !(character && standard_ && lub_.delimiter == 0);
+  bool compress = array.rank > 0;
   if (compress && (type == item_type::kReal16 || type == item_type::kComplex16)) return cond::kInvalidArgument;
   bool complex = item_type::is_complex(type);
 
@@ -269,21 +269,18 @@ ConditionCode NamelistWriter::write_values(const ItemInfo& item, ArrayInfo array
           kSuccess)
     prepared = &real;
 
-  bool undelimited = false;
   ElementWalk walk(array);
   for (std::int64_t left = count; left > 0;) {
     std::int64_t run = compress ? run_length(walk, left, length) : 1;
     Element value{walk.address, length, type, ComplexPart::kNone};
-    ConditionCode written = character ? write_characters(value, run, &undelimited)
+    ConditionCode written = character ? write_characters(value, run)
                             : complex ? write_complex(value, field, run)
                                       : write_number(value, field, run, prepared);
     if (written) return written;
     left -= run;
     if (left == 0) break;
     for (std::int64_t k = 0; k < run; ++k) walk.next();
-    if (!undelimited) {
-      if (ConditionCode failure = separate()) return failure;
-    }
+    if (ConditionCode failure = separate()) return failure;
   }
   return kSuccess;
 }
@@ -347,26 +344,21 @@ ConditionCode NamelistWriter::write_complex(const Element& value, const ListFiel
 }
 
 // A character value between delimiters with every delimiter doubled (under
-// standard semantics the unit's DELIM= character, none for DELIM='NONE';
-// otherwise the apostrophe), continued over records as it needs.
-ConditionCode NamelistWriter::write_characters(const Element& value, std::int64_t run, bool* undelimited) {
+// standard semantics the unit's DELIM= character, otherwise and for a unit
+// without one the apostrophe, so that the value reads back), continued over
+// records as it needs.
+ConditionCode NamelistWriter::write_characters(const Element& value, std::int64_t run) {
   char text[32];
   std::int32_t at = repeat_prefix(run, text);
-  if (run <= 1 && !*undelimited) text[at++] = ' ';
+  if (run <= 1) text[at++] = ' ';
   if (ConditionCode failure = place(text, at)) return failure;
-  char delimiter = standard_ ? lub_.delimiter : '\'';
-  if (delimiter != 0) {
-    if (ConditionCode failure = put_char(delimiter)) return failure;
-  }
+  char delimiter = standard_ && lub_.delimiter != 0 ? lub_.delimiter : '\'';
+  if (ConditionCode failure = put_char(delimiter)) return failure;
   for (std::int32_t k = 0; k < value.length; ++k) {
     char c = value.address[k];
     if (ConditionCode failure = put_char(c)) return failure;
     if (c != delimiter) continue;
     if (ConditionCode failure = put_char(c)) return failure;
-  }
-  if (delimiter == 0) {
-    *undelimited = true;
-    return kSuccess;
   }
   return put_char(delimiter);
 }

@@ -119,13 +119,13 @@ TEST(NamelistOutput, CharacterValuesContinueOnNewRecords) {
   }
 }
 
-TEST(NamelistOutput, UndelimitedCharactersJoinAndAreNotCompressed) {
+TEST(NamelistOutput, CharactersWithoutDelimAreDelimitedToReadBack) {
   NamelistUnit file("undelimited.txt", attr2::kStandardSemantics, 80, 0);
   char words[3][2] = {{'a', 'b'}, {'a', 'b'}, {'c', 'd'}};
   Statement s = Statement::write_namelist(kUnit, "U");
   s.items().name("W").char_array(words, 2, {Dim{1, 3, 2}});
   EXPECT_EQ(s.end(), 0);
-  EXPECT_EQ(file.unit.contents(), lines({" &U", " W       = ababcd", " /"}));
+  EXPECT_EQ(file.unit.contents(), lines({" &U", " W       = 2*'ab', 'cd'", " /"}));
 }
 
 TEST(NamelistOutput, NamesOnlyCaseAndCompatibilitySeparators) {
