@@ -264,9 +264,9 @@ ConditionCode NamelistWriter::write_values(const ItemInfo& item, ArrayInfo array
   // The edit of real values of the type's own size, made once.
   RealEdit real;
   const RealEdit* prepared = nullptr;
-  if (!character && !complex && list_field_edit(field, type, field.w).family == Family::kReal &&
-      prepare_real_edit(lub_, *lub_.formatted_context, list_field_edit(field, type, field.w), length, &real) ==
-          kSuccess)
+  FieldEdit edit = list_field_edit(field, type, field.w);
+  if (!character && !complex && edit.family == Family::kReal &&
+      prepare_real_edit(lub_, *lub_.formatted_context, edit, length, &real) == kSuccess)
     prepared = &real;
 
   ElementWalk walk(array);

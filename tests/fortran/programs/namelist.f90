@@ -3,6 +3,13 @@
 ! subscripts, sections, a comment and a group of another name before it.
 program namelist_round_trip
   implicit none
+  type point
+    integer :: id
+    real :: at(2)
+    logical :: seen
+  end type
+  type(point) :: pts(2), pts2(2)
+  namelist /shapes/ pts
   integer :: n, k(4), u
   real(8) :: x(0:2)
   complex :: z
@@ -51,4 +58,22 @@ program namelist_round_trip
   read (u, nml=run)
   close (u, status='delete')
   print *, n, k, x(2), flag, title
+
+  ! Derived types: an array of structures, written and read back.
+  pts(1) = point(1, [0.5, 0.5], .true.)
+  pts(2) = point(2, [1.5, -2.5], .false.)
+  open (newunit=u, file='shapes.nml', status='replace')
+  write (u, nml=shapes)
+  rewind (u)
+  do
+    read (u, '(A)', end=2) line
+    print '(A)', trim(line)
+  end do
+2 pts2 = pts
+  pts = point(0, [0.0, 0.0], .false.)
+  rewind (u)
+  read (u, nml=shapes)
+  close (u, status='delete')
+  print *, all(pts%id == pts2%id), all(pts(1)%at == pts2(1)%at), all(pts(2)%at == pts2(2)%at), &
+           pts(1)%seen, pts(2)%seen
 end program namelist_round_trip
