@@ -11,6 +11,7 @@
 
 #include "io/units/lub.h"
 #include "qelvmdd/statement_builder.hpp"
+#include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
 
 namespace zandor {
@@ -241,6 +242,30 @@ TEST(NamelistInput, QueriesWriteTheGroupOnTheTypeUnit) {
   ASSERT_EQ(read_group("NL").variable("I", i).end(), 0);
   EXPECT_EQ(i, 5);
   EXPECT_EQ(type_unit.contents(), " $NL\r\n I       =\r\n $END\r\n $NL\r\n I       =           5\r\n $END\r\n");
+}
+
+TEST(NamelistInput, ReportsShowTheInputAtFault) {
+  struct Report {
+    const char* text;
+    const char* message;
+  };
+  const Report cases[] = {
+      {" $NL I 5 $END\n", "zandor: severe (17): syntax error in NAMELIST input, unit 25, file "},
+      {" $NL J=1 $END\n", "zandor: severe (19): invalid reference to variable in NAMELIST input, unit 25, file "},
+  };
+  const char* details[] = {"    \" 5 $END\"\r\n", "    \"J\"\r\n"};
+  for (int k = 0; k < 2; ++k) {
+    testing::ChildResult child = testing::run_in_child([&] {
+      InputFile file(cases[k].text);
+      std::int32_t i = 0;
+      Statement::read_namelist(kUnit, "NL").variable("I", i).end();
+    });
+    EXPECT_EQ(child.exit_status, k == 0 ? 17 : 19);
+    EXPECT_EQ(child.standard_error.rfind(cases[k].message, 0), 0u) << child.standard_error;
+    std::string detail = details[k];
+    ASSERT_GE(child.standard_error.size(), detail.size());
+    EXPECT_EQ(child.standard_error.substr(child.standard_error.size() - detail.size()), detail);
+  }
 }
 
 TEST(NamelistInput, LongQuotedValueFailsWith17) {
