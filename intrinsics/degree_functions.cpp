@@ -63,12 +63,12 @@ double degree_cosine(double x) {
 
 double degree_tangent(double x) {
   if (x == 0) return x;
-  // The period is 180: quadrant 0 is tan of the offset, quadrant 1 (around
-  // 90) is -1 / tan of the offset, infinite at the pole itself.
-  Folded f = fold(std::fabs(x), 180);
+  // Around 90 and 270 the tangent is -1 / tan of the offset; at the poles
+  // themselves it takes the signs of the sine and of a +0 cosine.
+  Folded f = fold(std::fabs(x), 360);
   long double t;
-  if (f.quadrant == 1) {
-    t = f.offset == 0 ? HUGE_VALL : -1 / tan_of(f.offset);
+  if (f.quadrant % 2 == 1) {
+    t = f.offset == 0 ? (f.quadrant == 1 ? HUGE_VALL : -HUGE_VALL) : -1 / tan_of(f.offset);
   } else {
     t = tan_of(f.offset);
   }

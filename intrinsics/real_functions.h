@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "intrinsics/hyperbolic_functions.h"
+
 namespace zandor::intrinsics {
 
 inline double arc_cosine(double x) { return std::acos(x); }
@@ -19,17 +21,6 @@ inline double logarithm(double x) { return std::log(x); }
 inline double common_logarithm(double x) { return std::log10(x); }
 inline double square_root(double x) { return std::sqrt(x); }
 inline double real_power_of_real(double x, double y) { return std::pow(x, y); }
-
-inline double hyperbolic_cosine(double x) { return std::cosh(x); }
-inline double hyperbolic_sine(double x) { return std::sinh(x); }
-
-// Beyond this magnitude tanh rounds to +-1 in every precision: the result is
-// given without calling the library.
-constexpr double kTanhLimit = 11357.0;
-inline double hyperbolic_tangent(double x) {
-  if (std::fabs(x) >= kTanhLimit) return std::copysign(1.0, x);
-  return std::tanh(x);
-}
 
 // 1 / tan(x), the quotient taken in extended precision so that the result is
 // rounded once.  A zero argument gives an infinity of its sign.

@@ -133,8 +133,9 @@ QELVMDD_API QELVMDD_REGISTER_INTERFACE qelvmdd_complex16 _FIcsqrt(qelvmdd_comple
    _FI<name> for REAL(4), _FId<name> for REAL(8).  The argument is folded by
    its period exactly, so multiples of 90 give exact values: sind (x) is 0 at
    every multiple of 180 (either sign) and +-1 at 90 + 180k; cosd alike;
-   tand (45) is 1 and tand at 90 + 180k is an infinity (+ at 90, - at -90),
-   never a large finite value.  A zero result is +0 unless the argument is
+   tand (45) is 1, and at its poles tand is an infinity with the signs of
+   sind and of a +0 cosd (+infinity at 90 and -270, -infinity at 270 and
+   -90), never a large finite value.  A zero result is +0 unless the argument is
    that zero.  The inverse functions give degrees: asind (1) is 90, atan2d
    (0, -1) is 180.  Results are within about half an ulp. */
 QELVMDD_API float _FIsind(float x);

@@ -367,7 +367,7 @@ TEST(RegisterMath, DegreeFunctionsHaveTheirExactValues) {
       {"tand", _FIdtand, _FItand, 135, -1},     {"tand", _FIdtand, _FItand, 225, 1},
       {"tand", _FIdtand, _FItand, 180, 0},      {"tand", _FIdtand, _FItand, -180, 0},
       {"tand", _FIdtand, _FItand, 90, kInfinity}, {"tand", _FIdtand, _FItand, -90, -kInfinity},
-      {"tand", _FIdtand, _FItand, 270, kInfinity}, {"asind", _FIdasind, _FIasind, 1, 90},
+      {"tand", _FIdtand, _FItand, 270, -kInfinity}, {"asind", _FIdasind, _FIasind, 1, 90},
       {"asind", _FIdasind, _FIasind, -1, -90},  {"asind", _FIdasind, _FIasind, 0.5, 30},
       {"acosd", _FIdacosd, _FIacosd, -1, 180},  {"acosd", _FIdacosd, _FIacosd, 0, 90},
       {"acosd", _FIdacosd, _FIacosd, 0.5, 60},  {"acosd", _FIdacosd, _FIacosd, 1, 0},
