@@ -1,9 +1,10 @@
-// Accuracy of the real and complex elementary functions against MPFR and
-// MPC at 256 bits, over random arguments across each function's range and
-// hard ones (near zeros, near 1, huge, tiny, subnormal).  Prints the largest
+// Accuracy of the real and complex elementary functions, the cotangent and
+// the degree functions against MPFR and MPC at 256 bits, over random
+// arguments across each function's range and hard ones (near zeros, near 1,
+// huge, tiny, subnormal, near multiples of 45 degrees).  Prints the largest
 // error per entry in units in the last place of the result kind (complex:
-// per part, and relative to |result|); exit status 1 when a real function
-// exceeds 1 ulp.
+// per part, and relative to |result|); exit status 1 when a real or degree
+// function exceeds 1 ulp.
 //
 //   build/bench/bench/math_accuracy_sweep [samples per function, default 200000]
 #include <mpc.h>

@@ -19,14 +19,14 @@ struct Split {
 };
 
 // a + b exactly.
-Split two_sum(double a, double b) {
+[[gnu::always_inline]] inline Split two_sum(double a, double b) {
   double s = a + b;
   double b_part = s - a;
   return {s, (a - (s - b_part)) + (b - b_part)};
 }
 
 // a * b exactly (Dekker's product, without a fused multiply-add).
-Split two_product(double a, double b) {
+[[gnu::always_inline]] inline Split two_product(double a, double b) {
   constexpr double kSplitter = 134217729.0;  // 2^27 + 1
   double p = a * b;
   double ta = kSplitter * a, tb = kSplitter * b;
@@ -35,12 +35,13 @@ Split two_product(double a, double b) {
   return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
 }
 
-// n / d for a divisor with its correction; the quotient with its own.
-Split divide(Split n, Split d) {
-  double q = n.hi / d.hi;
+// n / d for a divisor with its correction; the quotient with its own (one
+// division: the remainder of the first quotient corrects it).
+[[gnu::always_inline]] inline Split divide(Split n, Split d) {
+  double inverse = 1 / d.hi;
+  double q = n.hi * inverse;
   Split p = two_product(q, d.hi);
-  double rest = ((n.hi - p.hi) - p.lo + n.lo - q * d.lo) / d.hi;
-  return {q, rest};
+  return {q, ((n.hi - p.hi) - p.lo + n.lo - q * d.lo) * inverse};
 }
 
 // 2^(j/64) for j = 0 to 63, each as a double and its correction.
@@ -122,31 +123,36 @@ double power_of_two(int m) { return std::bit_cast<double>(static_cast<std::uint6
 
 // e^y for 0 <= y <= 711 as 2^scale * (lead + next + rest): y = (64 scale + j)
 // ln2/64 + r with |r| <= ln2/128, e^y = 2^scale 2^(j/64) (1 + q), q = e^r - 1.
+// The product 2^(j/64) q is split exactly when ExactNext: e^y - 1 below 0.5
+// needs it, e^y itself does not.
 struct Exponential {
   double lead;  // 2^(j/64), exact
-  double next;  // 2^(j/64) q, exact
+  double next;  // 2^(j/64) q
   double rest;  // everything else
   int scale;
 };
-Exponential exponential_parts(double y) {
+template <bool ExactNext>
+[[gnu::always_inline]] inline Exponential exponential_parts(double y) {
   int k = static_cast<int>(y * kStepsPerUnit + 0.5);
   double r = y - k * kStepHigh;  // exact
   double r_low = -(k * kStepLow);
-  // e^r - 1 = r + r^2/2 + r^3 (1/6 + r/24 + ...), the first two terms
-  // exactly; r_low (up to 2^-30) multiplies e^r: q = that + r_low (e^r +
-  // r_low / 2).
-  Split square = two_product(r, r);
-  double cube = r * square.hi * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720 + r * (1.0 / 5040)))));
-  Split q = two_sum(r, 0.5 * square.hi);
-  double q_low = q.lo + 0.5 * square.lo + cube + r_low * (1 + q.hi + cube + 0.5 * r_low);
+  // e^r - 1 = r + r^2/2 + r^3 (1/6 + r/24 + ...), the sum of the first two
+  // terms exactly (r^2 itself is below 2^-15, so its rounding is far below
+  // what is kept); r_low (up to 2^-30) multiplies e^r: q = that + r_low (e^r
+  // + r_low / 2).
+  double square = r * r;
+  double cube = r * square * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720 + r * (1.0 / 5040)))));
+  Split q = two_sum(r, 0.5 * square);
+  double q_low = q.lo + cube + r_low * (1 + q.hi + cube + 0.5 * r_low);
   const Split& t = kPowersOfTwo[k & 63];
-  Split tq = two_product(t.hi, q.hi);
+  Split tq = ExactNext ? two_product(t.hi, q.hi) : Split{t.hi * q.hi, 0};
   return {t.hi, tq.hi, t.lo + tq.lo + t.hi * q_low + t.lo * q.hi, k >> 6};
 }
 
 // e^y - 1 for 0 <= y <= 44, with its correction.
-Split exponential_minus_one(double y) {
-  Exponential e = exponential_parts(y);
+template <bool ExactNext>
+[[gnu::always_inline]] inline Split exponential_minus_one(double y) {
+  Exponential e = exponential_parts<ExactNext>(y);
   double scale = power_of_two(e.scale);
   Split lead = two_sum(e.lead * scale, -1.0);
   Split sum = two_sum(lead.hi, e.next * scale);
@@ -162,7 +168,7 @@ constexpr double kOverflow = 711;
 // the top of the range, where 2^scale itself would overflow).
 double half_exponential(double y) {
   if (y > kOverflow) return HUGE_VAL;
-  Exponential e = exponential_parts(y);
+  Exponential e = exponential_parts<false>(y);
   double sum = e.lead + (e.next + e.rest);
   return sum * power_of_two(e.scale - 2) * 2.0;
 }
@@ -170,17 +176,32 @@ double half_exponential(double y) {
 // Below these sinh(x) and tanh(x) round to x, cosh(x) to 1.
 constexpr double kTiny = 0x1p-28;
 
+// Below this sinh and cosh come from their series: sinh x = x + x s with
+// s = x^2/3! + ... + x^14/15!, cosh x = 1 + c with c = x^2/2! + ... +
+// x^14/14!, where s and c stay below 0.13, so that their own rounding moves
+// the result by less than 0.13 ulp.
+constexpr double kSeries = 0.5;
+double sinh_series_part(double x2) {
+  return x2 * (1.0 / 6 + x2 * (1.0 / 120 + x2 * (1.0 / 5040 + x2 * (1.0 / 362880 + x2 * (1.0 / 39916800 +
+         x2 * (1.0 / 6227020800 + x2 * (1.0 / 1307674368000)))))));
+}
+double cosh_series_part(double x2) {
+  return x2 * (1.0 / 2 + x2 * (1.0 / 24 + x2 * (1.0 / 720 + x2 * (1.0 / 40320 + x2 * (1.0 / 3628800 +
+         x2 * (1.0 / 479001600 + x2 * (1.0 / 87178291200)))))));
+}
+
 }  // namespace
 
 double hyperbolic_sine(double x) {
   double y = std::fabs(x);
   if (!(y >= kTiny)) return x;  // zero, tiny, NaN
+  if (y < kSeries) return x + x * sinh_series_part(x * x);
   double magnitude;
   if (y > kOneSided) {
     magnitude = half_exponential(y);
   } else {
     // sinh y = (E + E / (E + 1)) / 2 with E = e^y - 1: no cancellation.
-    Split e = exponential_minus_one(y);
+    Split e = exponential_minus_one<false>(y);
     Split d = two_sum(1.0, e.hi);
     Split f = divide(e, {d.hi, d.lo + e.lo});
     Split sum = two_sum(e.hi, f.hi);
@@ -192,10 +213,10 @@ double hyperbolic_sine(double x) {
 double hyperbolic_cosine(double x) {
   double y = std::fabs(x);
   if (std::isnan(y)) return y;
-  if (y < kTiny) return 1;
+  if (y < kSeries) return 1 + cosh_series_part(y * y);
   if (y > kOneSided) return half_exponential(y);
   // cosh y = (E + 1/E) / 2 with E = e^y.
-  Exponential parts = exponential_parts(y);
+  Exponential parts = exponential_parts<false>(y);
   double scale = power_of_two(parts.scale);
   Split lead = two_sum(parts.lead * scale, parts.next * scale);
   Split e = two_sum(lead.hi, lead.lo + parts.rest * scale);
@@ -209,7 +230,7 @@ double hyperbolic_tangent(double x) {
   if (!(y >= kTiny)) return x;
   if (y > kOneSided) return std::copysign(1.0, x);
   // tanh y = E / (E + 2) with E = e^(2y) - 1.
-  Split e = exponential_minus_one(2 * y);
+  Split e = exponential_minus_one<true>(2 * y);
   Split d = two_sum(2.0, e.hi);
   Split t = divide(e, {d.hi, d.lo + e.lo});
   return std::copysign(t.hi + t.lo, x);
