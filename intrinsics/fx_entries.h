@@ -59,7 +59,6 @@ constexpr T inot(T a) {
   return static_cast<T>(~a);
 }
 
-
 // REAL(4) members compute in double and round once at the end.
 template <auto F>
 float single(float x) {
@@ -179,10 +178,10 @@ inline qelvmdd_complex16* conjugate16(qelvmdd_complex16* result, qelvmdd_complex
   ZANDOR_FX_INTEGER(X, NOT, 1, integer, zandor::intrinsics::fx::inot)           \
   ZANDOR_FX_REAL_ENTRIES(X)
 
-// The real, complex, degree and conversion members.  The FX names of the
-// FXI forms of AMOD, DMOD, COTAN and DCOTAN (FXIAMOD, FXIDMOD, FXICOTAN,
-// FXIDCOTAN) are the same as those of FX members IAMOD, IDMOD, ICOTAN and
-// IDCOTAN would be: one entry each, the FXI form, serves both names.
+// The real, complex, degree and conversion members.  FXIAMOD, FXIDMOD,
+// FXICOTAN and FXIDCOTAN, the FXI forms of AMOD, DMOD, COTAN and DCOTAN,
+// are also the FX names of the members IAMOD, IDMOD, ICOTAN and IDCOTAN:
+// one entry each, the FXI form, serves both.
 #define ZANDOR_FX_REAL_ENTRIES(X)                                                                          \
   ZANDOR_FX_COMPLEX(X, CCOS, CDCOS, ccos, complex_cos)                                                    \
   ZANDOR_FX_COMPLEX(X, CEXP, CDEXP, cexp, complex_exp)                                                    \
