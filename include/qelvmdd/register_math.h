@@ -38,7 +38,7 @@
      ("clog"); _FIcpow, _FIIcpow: a zero base with an exponent whose real part
      is negative ("cpow").
    A domain error found while another math entry runs (a nested call) is
-   left to that entry and not reported. */
+   reported under the inner entry's name all the same. */
 #ifndef QELVMDD_REGISTER_MATH_H
 #define QELVMDD_REGISTER_MATH_H
 

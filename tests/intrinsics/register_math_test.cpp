@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -332,17 +331,20 @@ TEST(RegisterMath, DomainErrorsAreReportedByName) {
       "clog");
 }
 
-TEST(RegisterMath, FailureInsideAnotherMathEntryIsLeftToIt) {
-  // While another math entry runs the cotangent's domain error is not
-  // reported: the program goes on with the cotangent's infinity.
-  ChildResult child = run_in_child([] {
-    math::enter_math_function(math::kRealArguments, math::kSine, 1);
-    std::printf("%g\n", call(_FIcotan, 0.0));
-    math::leave_math_function();
-  });
-  EXPECT_EQ(child.exit_status, 0);
-  EXPECT_EQ(child.standard_output, "inf\n");
-  EXPECT_EQ(child.standard_error, "");
+TEST(RegisterMath, FailureInsideAnotherMathEntryIsReportedByItsOwnName) {
+  // The cotangent called while another math entry runs reports its own
+  // domain error; a successful inner entry hands the context back.
+  expect_domain_error(
+      [] {
+        math::enter_math_function(math::kRealArguments, math::kSine, 1);
+        call(_FIcotan, 0.0);
+      },
+      "COTAN");
+  math::enter_math_function(math::kRealArguments, math::kSine, 1);
+  EXPECT_EQ(call(_FItan, 0.5), tan_d(std::array<double, 1>{0.5}.data()));
+  EXPECT_EQ(math::current_math_function(), math::kSine);
+  math::leave_math_function();
+  EXPECT_EQ(math::current_math_function(), 0);
 }
 
 TEST(RegisterMath, DegreeFunctionsHaveTheirExactValues) {
