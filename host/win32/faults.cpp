@@ -1,0 +1,121 @@
+// Fault handlers: processor exceptions through a vectored exception
+// handler, console events through SetConsoleCtrlHandler.  Both become a
+// FaultRecord; the record's context is the system's CONTEXT.
+#include <windows.h>
+
+#include <atomic>
+
+#include "host/faults.h"
+
+namespace zandor::host {
+
+namespace {
+
+std::atomic<FaultHandler> handlers[kFaultKinds] = {};
+std::atomic<int> exception_kinds{0};
+void* vectored_handler = nullptr;
+bool console_handler_set = false;
+
+bool is_event(FaultKind kind) { return kind >= FaultKind::kInterrupt; }
+
+bool kind_of_exception(DWORD code, FaultKind* kind) {
+  namespace c = exception_code;
+  switch (code) {
+    case c::kFloatDenormalOperand: case c::kFloatDivideByZero: case c::kFloatInexact: case c::kFloatInvalid:
+    case c::kFloatOverflow: case c::kFloatStackCheck: case c::kFloatUnderflow: case c::kIntegerDivideByZero:
+    case c::kIntegerOverflow: *kind = FaultKind::kFloatingPoint; return true;
+    case c::kAccessViolation: *kind = FaultKind::kAccess; return true;
+    case c::kInPageError: *kind = FaultKind::kBus; return true;
+    case c::kIllegalInstruction: case c::kPrivilegedInstruction: *kind = FaultKind::kIllegalInstruction; return true;
+    case c::kBreakpoint: case c::kSingleStep: *kind = FaultKind::kBreakpoint; return true;
+    default: return false;
+  }
+}
+
+// x87 status word and MXCSR share the order of their six flags: invalid,
+// denormal, zero divide, overflow, underflow, precision.
+std::uint32_t clearfp_layout(std::uint32_t flags) {
+  struct Bit {
+    std::uint32_t native, win32;
+  };
+  constexpr Bit kBits[] = {{0x01, 0x10}, {0x02, 0x80000}, {0x04, 0x08}, {0x08, 0x04}, {0x10, 0x02}, {0x20, 0x01}};
+  std::uint32_t word = 0;
+  for (const Bit& bit : kBits)
+    if (flags & bit.native) word |= bit.win32;
+  return word;
+}
+
+std::uint32_t fp_status_of(const CONTEXT* context) {
+#if defined(_WIN64)
+  return clearfp_layout(context->FltSave.StatusWord | context->MxCsr);
+#else
+  // The FXSAVE image in ExtendedRegisters holds MXCSR at byte 24.
+  std::uint32_t mxcsr = 0;
+  if ((context->ContextFlags & CONTEXT_EXTENDED_REGISTERS) == CONTEXT_EXTENDED_REGISTERS)
+    mxcsr = *reinterpret_cast<const DWORD*>(context->ExtendedRegisters + 24);
+  return clearfp_layout(context->FloatSave.StatusWord | mxcsr);
+#endif
+}
+
+LONG WINAPI on_exception(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD* exception = pointers->ExceptionRecord;
+  FaultKind kind;
+  if (!kind_of_exception(exception->ExceptionCode, &kind)) return EXCEPTION_CONTINUE_SEARCH;
+  FaultHandler handler = handlers[static_cast<int>(kind)].load();
+  if (handler == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  FaultRecord record{};
+  record.kind = kind;
+  record.code = exception->ExceptionCode;
+  record.address = kind == FaultKind::kAccess || kind == FaultKind::kBus
+                       ? reinterpret_cast<void*>(exception->NumberParameters >= 2 ? exception->ExceptionInformation[1] : 0)
+                       : exception->ExceptionAddress;
+  record.fp_status = kind == FaultKind::kFloatingPoint ? fp_status_of(pointers->ContextRecord) : 0;
+  record.context = pointers->ContextRecord;
+  return handler(record) == FaultAction::kResume ? EXCEPTION_CONTINUE_EXECUTION : EXCEPTION_CONTINUE_SEARCH;
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+  FaultKind kind;
+  switch (event) {
+    case CTRL_C_EVENT: kind = FaultKind::kInterrupt; break;
+    case CTRL_BREAK_EVENT: kind = FaultKind::kBreak; break;
+    case CTRL_CLOSE_EVENT: kind = FaultKind::kClose; break;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: kind = FaultKind::kTerminate; break;
+    default: return FALSE;
+  }
+  FaultHandler handler = handlers[static_cast<int>(kind)].load();
+  if (handler == nullptr) return FALSE;
+  FaultRecord record{};
+  record.kind = kind;
+  record.code = event > 2 ? 2 : event;
+  return handler(record) == FaultAction::kResume;
+}
+
+}  // namespace
+
+bool install_fault_handler(FaultKind kind, FaultHandler handler) {
+  int index = static_cast<int>(kind);
+  if (index < 0 || index >= kFaultKinds || handler == nullptr) return false;
+  if (is_event(kind)) {
+    if (!console_handler_set && !SetConsoleCtrlHandler(on_console_event, TRUE)) return false;
+    console_handler_set = true;
+  } else if (vectored_handler == nullptr) {
+    vectored_handler = AddVectoredExceptionHandler(1, on_exception);
+    if (vectored_handler == nullptr) return false;
+  }
+  if (handlers[index].exchange(handler) == nullptr && !is_event(kind)) ++exception_kinds;
+  return true;
+}
+
+void remove_fault_handler(FaultKind kind) {
+  int index = static_cast<int>(kind);
+  if (index < 0 || index >= kFaultKinds) return;
+  if (handlers[index].exchange(nullptr) == nullptr) return;
+  if (!is_event(kind) && --exception_kinds == 0 && vectored_handler != nullptr) {
+    RemoveVectoredExceptionHandler(vectored_handler);
+    vectored_handler = nullptr;
+  }
+}
+
+}  // namespace zandor::host
