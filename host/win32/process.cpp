@@ -44,7 +44,15 @@ std::uint32_t error_mode() { return process_error_mode.load(); }
 
 void process_exit(std::uint32_t status) { ExitProcess(status); }
 
-void process_abort() { std::abort(); }
+// abort() of the C run-time would add its own message; the abort signal
+// runs what the program installed for it, then the process ends with 3, as
+// abort() ends it.
+void process_abort() {
+  std::raise(SIGABRT);
+  TerminateProcess(GetCurrentProcess(), 3);
+  for (;;) {
+  }
+}
 
 void debug_break() { DebugBreak(); }
 

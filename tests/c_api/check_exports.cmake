@@ -1,28 +1,17 @@
-# Compares the dynamic symbols that the library defines with the entry points
-# that the public headers declare (every declaration carries QELVMDD_API).
-execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIB}")
-endif()
-string(REGEX MATCHALL "[0-9a-f]+ [TDBRVW] [^\n]+" lines "${nm_out}")
-set(exported "")
-foreach(line ${lines})
-  string(REGEX REPLACE "^[0-9a-f]+ [A-Z] " "" name "${line}")
-  string(REGEX REPLACE "@.*" "" name "${name}")
-  list(APPEND exported ${name})
-endforeach()
-list(REMOVE_ITEM exported _init _fini)
-list(REMOVE_DUPLICATES exported)
-
+# Compares the names that the library (LIB: libqelvmdd.so or QELVMDD.DLL)
+# exports with the entry points that the public headers declare (every
+# declaration carries QELVMDD_API), and with the names that another build of
+# the library exports (OTHER, when given: the DLL beside the shared library).
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/public_entries.cmake)
+zandor_library_exports(${LIB} exported)
 zandor_public_entries(${HEADERS} declared)
-
-set(extra ${exported})
-list(REMOVE_ITEM extra ${declared})
-set(missing ${declared})
-list(REMOVE_ITEM missing ${exported})
-if(extra OR missing)
-  message(FATAL_ERROR "exported but not declared: ${extra}\ndeclared but not exported: ${missing}")
+zandor_require_same_names(exported "exported" declared "declared")
+if(OTHER)
+  if(NOT EXISTS ${OTHER})
+    message(FATAL_ERROR "${OTHER} is missing: build that flavour first")
+  endif()
+  zandor_library_exports(${OTHER} other)
+  zandor_require_same_names(exported "${LIB}" other "${OTHER}")
 endif()
 list(LENGTH exported count)
 message(STATUS "${count} exported entry points, all declared")

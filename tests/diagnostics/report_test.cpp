@@ -117,8 +117,13 @@ TEST(Report, SevereEndRunsTheExitHandlerThenExitsOrAborts) {
 
   for (const char* dump : {"f77_dump_flag", "kelsa_dump_flag"}) {
     ChildResult aborted = child_with({{dump, "yes"}}, body);
+#if defined(_WIN32)
+    // Windows host: abort ends the process with status 3.
+    EXPECT_EQ(aborted.exit_status, 3);
+#else
     EXPECT_FALSE(aborted.exited);
     EXPECT_EQ(aborted.signal, SIGABRT);
+#endif
     EXPECT_EQ(aborted.standard_error, std::string(line) + "exit handler\n");
   }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -197,7 +195,7 @@ TEST(RaiseIoError, UndoConnectionLeavesTheUnitEmpty) {
   EXPECT_EQ(lub.file_share, nullptr);
   EXPECT_EQ(lub.handle, 0);
   EXPECT_EQ(lub.record_number, 0);
-  EXPECT_EQ(fcntl(handle, F_GETFD), -1) << "the handle was closed";
+  EXPECT_FALSE(host::handle_valid(handle)) << "the handle was closed";
 }
 
 LUB* closed_unit = nullptr;

@@ -423,9 +423,15 @@ TEST_F(InquireTest, ByFileFindsTheConnectedUnitOrAsksTheFileSystem) {
 
 TEST_F(InquireTest, AnotherNameForTheFileFindsTheUnit) {
   ASSERT_EQ(Open(use(31)).text(QELVMDD_OPEN_FILE, "target.dat").iostat().call(), 0);
-  ASSERT_EQ(symlink("target.dat", "link.dat"), 0);
-  ASSERT_EQ(link("target.dat", "hard.dat"), 0);
-  for (const char* name : {"link.dat", "hard.dat"}) {
+  std::filesystem::create_hard_link("target.dat", "hard.dat");
+#if defined(_WIN32)
+  // Windows host: symbolic links need a privilege; the hard link stands alone.
+  const char* names[] = {"hard.dat"};
+#else
+  std::filesystem::create_symlink("target.dat", "link.dat");
+  const char* names[] = {"link.dat", "hard.dat"};
+#endif
+  for (const char* name : names) {
     std::int32_t number = 0;
     char stored[300];
     ASSERT_EQ(Inquire::by_file().file(name).answer(QELVMDD_INQUIRE_NUMBER, number)

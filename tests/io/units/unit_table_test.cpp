@@ -337,10 +337,8 @@ TEST_F(UnitTableTest, TimedWalkGoesOnPastAUnitAnotherThreadHolds) {
 TEST(InternalFileChain, ConcurrentStatementsKeepTheProgramsSignalHandlers) {
   testing::ChildResult child = testing::run_in_child([] {
     static std::atomic<int> interrupts{0};
-    struct sigaction mine{};
-    mine.sa_handler = [](int) { interrupts.fetch_add(1); };
-    sigemptyset(&mine.sa_mask);
-    sigaction(SIGINT, &mine, nullptr);
+    void (*mine)(int) = [](int) { interrupts.fetch_add(1); };
+    std::signal(SIGINT, mine);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
       threads.emplace_back([t] {
@@ -353,9 +351,7 @@ TEST(InternalFileChain, ConcurrentStatementsKeepTheProgramsSignalHandlers) {
       });
     }
     for (std::thread& thread : threads) thread.join();
-    struct sigaction now{};
-    sigaction(SIGINT, nullptr, &now);
-    if (now.sa_handler != mine.sa_handler) std::_Exit(4);
+    if (std::signal(SIGINT, mine) != mine) std::_Exit(4);
     raise(SIGINT);
     if (interrupts.load() != 1) std::_Exit(5);
   });
