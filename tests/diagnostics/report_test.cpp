@@ -272,7 +272,7 @@ TEST(ReportDeathTest, Fort0RedirectsStandardError) {
         report_system_error("zandor", 2);
         signal_unit_condition(0xC000001D, 10, "in.dat");
       },
-      ::testing::ExitedWithCode(29), "");
+      testing::ExitedWith(29), "");
   EXPECT_EQ(testing::file_contents(path),
             "kept\n"
             "zandor: info (401): first\r\n"

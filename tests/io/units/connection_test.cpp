@@ -19,6 +19,7 @@
 #include "qelvmdd/statement_builder.hpp"
 #include "runtime/command_line.h"
 #include "tests/support/unit_files.h"
+#include "tests/support/child_process.h"
 
 namespace zandor {
 namespace {
@@ -586,7 +587,7 @@ int ask_for_names(const std::string& answers) {
 
 TEST_F(ConnectionTest, MissingNamesComeFromTheCommandLineThenTheConsole) {
   write_file("answers.txt", "\n   \r\n  third.dat \r\n");
-  EXPECT_EXIT(std::_Exit(ask_for_names(path("answers.txt"))), ::testing::ExitedWithCode(24),
+  EXPECT_EXIT(std::_Exit(ask_for_names(path("answers.txt"))), testing::ExitedWith(24),
               "severe \\(24\\): end-of-file during read, unit 23");
 }
 

@@ -117,7 +117,8 @@ ChildResult run_in_child(const std::function<void()>& body) {
   result.standard_error = after_marker(err);
   result.signal = signal_of(code);
   result.exited = result.signal == 0;
-  if (result.exited) result.exit_status = static_cast<int>(code);
+  result.status = code;
+  if (result.exited) result.exit_status = static_cast<int>(code & 0xFF);
   return result;
 }
 
