@@ -66,8 +66,9 @@ bool succeed() {
 // A USEROPEN function made the call with CreateFileA, which left its error.
 void capture_last_error() { set_last_error(GetLastError()); }
 
+// No error has no text.
 bool system_error_text(std::uint32_t error, char* text, std::size_t size) {
-  if (size == 0) return false;
+  if (size == 0 || error == 0) return false;
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text,
                                 static_cast<DWORD>(size > 0xFFFF ? 0xFFFF : size), nullptr);

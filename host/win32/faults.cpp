@@ -18,12 +18,29 @@ bool console_handler_set = false;
 
 bool is_event(FaultKind kind) { return kind >= FaultKind::kInterrupt; }
 
+// SSE exceptions of 32-bit code arrive under these two codes; the flags in
+// MXCSR tell which exception it was.
+constexpr DWORD kFloatMultipleFaults = 0xC00002B4;
+constexpr DWORD kFloatMultipleTraps = 0xC00002B5;
+
+DWORD sse_exception_code(std::uint32_t status) {
+  namespace c = exception_code;
+  if (status & 0x10) return c::kFloatInvalid;
+  if (status & 0x08) return c::kFloatDivideByZero;
+  if (status & 0x04) return c::kFloatOverflow;
+  if (status & 0x02) return c::kFloatUnderflow;
+  if (status & 0x80000) return c::kFloatDenormalOperand;
+  return c::kFloatInexact;
+}
+
 bool kind_of_exception(DWORD code, FaultKind* kind) {
   namespace c = exception_code;
   switch (code) {
     case c::kFloatDenormalOperand: case c::kFloatDivideByZero: case c::kFloatInexact: case c::kFloatInvalid:
     case c::kFloatOverflow: case c::kFloatStackCheck: case c::kFloatUnderflow: case c::kIntegerDivideByZero:
-    case c::kIntegerOverflow: *kind = FaultKind::kFloatingPoint; return true;
+    case c::kIntegerOverflow: case kFloatMultipleFaults: case kFloatMultipleTraps:
+      *kind = FaultKind::kFloatingPoint;
+      return true;
     case c::kAccessViolation: *kind = FaultKind::kAccess; return true;
     case c::kInPageError: *kind = FaultKind::kBus; return true;
     case c::kIllegalInstruction: case c::kPrivilegedInstruction: *kind = FaultKind::kIllegalInstruction; return true;
@@ -45,15 +62,21 @@ std::uint32_t clearfp_layout(std::uint32_t flags) {
   return word;
 }
 
-std::uint32_t fp_status_of(const CONTEXT* context) {
+std::uint32_t mxcsr_of(const CONTEXT* context) {
 #if defined(_WIN64)
-  return clearfp_layout(context->FltSave.StatusWord | context->MxCsr);
+  return context->MxCsr;
 #else
   // The FXSAVE image in ExtendedRegisters holds MXCSR at byte 24.
-  std::uint32_t mxcsr = 0;
-  if ((context->ContextFlags & CONTEXT_EXTENDED_REGISTERS) == CONTEXT_EXTENDED_REGISTERS)
-    mxcsr = *reinterpret_cast<const DWORD*>(context->ExtendedRegisters + 24);
-  return clearfp_layout(context->FloatSave.StatusWord | mxcsr);
+  if ((context->ContextFlags & CONTEXT_EXTENDED_REGISTERS) != CONTEXT_EXTENDED_REGISTERS) return 0;
+  return *reinterpret_cast<const DWORD*>(context->ExtendedRegisters + 24);
+#endif
+}
+
+std::uint32_t fp_status_of(const CONTEXT* context) {
+#if defined(_WIN64)
+  return clearfp_layout(context->FltSave.StatusWord | mxcsr_of(context));
+#else
+  return clearfp_layout(context->FloatSave.StatusWord | mxcsr_of(context));
 #endif
 }
 
@@ -70,6 +93,11 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* pointers) {
                        ? reinterpret_cast<void*>(exception->NumberParameters >= 2 ? exception->ExceptionInformation[1] : 0)
                        : exception->ExceptionAddress;
   record.fp_status = kind == FaultKind::kFloatingPoint ? fp_status_of(pointers->ContextRecord) : 0;
+  if (record.code == kFloatMultipleFaults || record.code == kFloatMultipleTraps) {
+    // The raised flags whose exceptions are unmasked (masks sit 7 bits above).
+    std::uint32_t mxcsr = mxcsr_of(pointers->ContextRecord);
+    record.code = sse_exception_code(clearfp_layout(mxcsr & ~(mxcsr >> 7) & 0x3F));
+  }
   record.context = pointers->ContextRecord;
   return handler(record) == FaultAction::kResume ? EXCEPTION_CONTINUE_EXECUTION : EXCEPTION_CONTINUE_SEARCH;
 }

@@ -32,15 +32,15 @@ DWORD creation_disposition(FileCreation creation) {
   return OPEN_ALWAYS;
 }
 
-// What the other opens of the file may do; deleting and renaming are
-// always shared, as scratch files need.
+// What the other opens of the file may do.  Deleting counts as writing, so
+// that a file whose writing is denied cannot be replaced meanwhile.
 DWORD share_flags(FileShareMode share) {
   switch (share) {
     case FileShareMode::kShareReadWrite:
     case FileShareMode::kDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    case FileShareMode::kDenyWrite: return FILE_SHARE_READ | FILE_SHARE_DELETE;
+    case FileShareMode::kDenyWrite: return FILE_SHARE_READ;
     case FileShareMode::kDenyRead: return FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    case FileShareMode::kDenyReadWrite: return FILE_SHARE_DELETE;
+    case FileShareMode::kDenyReadWrite: return 0;
   }
   return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 }
@@ -163,9 +163,17 @@ bool file_open(const FileOpenRequest& request, Handle* handle) {
     return succeed();
   }
   DWORD flags = request.delete_on_close ? FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE : FILE_ATTRIBUTE_NORMAL;
+  // A file to replace is opened, then cut: only an open that the share
+  // modes admit may cut it.
+  bool replace = request.creation == FileCreation::kCreateAlways;
   HANDLE opened = CreateFileA(request.path, desired_access(request.access), share_flags(request.share), nullptr,
-                              creation_disposition(request.creation), flags, nullptr);
+                              replace ? OPEN_ALWAYS : creation_disposition(request.creation), flags, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return fail();
+  if (replace && GetFileType(opened) == FILE_TYPE_DISK && !SetEndOfFile(opened)) {
+    DWORD error = GetLastError();
+    CloseHandle(opened);
+    return fail_with(error);
+  }
   *handle = from_native(opened);
   return succeed();
 }
@@ -200,7 +208,11 @@ bool file_write(Handle handle, const void* data, std::size_t size) {
   while (size > 0) {
     DWORD want = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(native(handle), next, want, &written, nullptr)) return fail();
+    if (!WriteFile(native(handle), next, want, &written, nullptr)) {
+      // A pipe whose reader has gone.
+      if (GetLastError() == ERROR_NO_DATA) return fail_with(win32_error::kBrokenPipe);
+      return fail();
+    }
     if (written == 0) return fail_with(win32_error::kIoDevice);
     next += written;
     size -= written;
@@ -219,6 +231,7 @@ bool file_seek(Handle handle, std::int64_t offset, SeekFrom from, std::int64_t* 
 }
 
 bool file_truncate(Handle handle) {
+  if (GetFileType(native(handle)) != FILE_TYPE_DISK) return fail_with(win32_error::kSeekOnDevice);
   if (!SetEndOfFile(native(handle))) return fail();
   return succeed();
 }

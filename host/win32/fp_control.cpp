@@ -2,6 +2,8 @@
 // the x87 unit and SSE together.
 #include <float.h>
 
+#include <cfenv>
+
 #include <cstdint>
 
 #include "host/floating_point.h"
@@ -14,6 +16,17 @@ constexpr std::uint32_t kControlled = 0x1F | 0x80000 | 0x1000000;
 }  // namespace
 
 void fp_clear_status() { _clearfp(); }
+
+void fp_hold(FpEnvironment* environment) {
+  __asm__ volatile("stmxcsr %0" : "=m"(environment->mxcsr));
+  std::feholdexcept(&environment->saved);
+}
+
+// fesetenv puts back the x87 unit; MXCSR, flags and masks, is loaded here.
+void fp_restore(const FpEnvironment& environment) {
+  std::fesetenv(&environment.saved);
+  __asm__ volatile("ldmxcsr %0" : : "m"(environment.mxcsr));
+}
 
 std::uint32_t fp_control() { return _controlfp(0, 0) & kControlled; }
 

@@ -42,8 +42,11 @@ bool temp_directory(char* path, std::size_t capacity) {
 // GetTempFileNameA uses the first three characters of the prefix.
 bool temp_file_name(const char* directory, const char* prefix, char* path, std::size_t capacity) {
   char work[MAX_PATH];
-  if (!GetTempFileNameA(directory[0] != '\0' ? directory : ".", prefix, 0, work)) {
+  const char* in = directory[0] != '\0' ? directory : ".";
+  if (!GetTempFileNameA(in, prefix, 0, work)) {
     if (capacity > 0) path[0] = '\0';
+    // A directory that is not there is a path not found, whatever the call says.
+    if (GetFileAttributesA(in) == INVALID_FILE_ATTRIBUTES) return fail_with(win32_error::kPathNotFound);
     return fail();
   }
   if (!copy_out(work, path, capacity)) {

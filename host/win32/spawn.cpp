@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/child_process.h"
+#include "host/files.h"
 #include "host/process.h"
 #include "host/win32/last_error.h"
 
@@ -65,11 +66,61 @@ bool spawn_process(const char* const* argv, bool wait, int* exit_status) {
   return start(nullptr, line, wait, exit_status);
 }
 
-// The command interpreter takes the typed text as it stands.
+// A program runs as it is; with the deletion the command interpreter runs it
+// and then deletes it.  The name is quoted, so it may hold blanks and
+// separators, but not the quote or the percent sign the interpreter reads.
+bool submit_file(const char* path, bool delete_after) {
+  if (!delete_after) {
+    const char* argv[] = {path, nullptr};
+    return spawn_process(argv, false, nullptr);
+  }
+  if (std::strpbrk(path, "\"%") != nullptr) return fail_with(win32_error::kInvalidName);
+  const char* interpreter = env_get("COMSPEC");
+  std::string line = std::string("cmd.exe /c \"call \"") + path + "\" & del /f /q \"" + path + "\"\"";
+  return start(interpreter != nullptr && interpreter[0] != '\0' ? interpreter : nullptr, line, false, nullptr);
+}
+
+// The copy is made here, byte for byte, to the device or the file.
+bool print_file(const char* path, const char* destination, int* exit_status) {
+  char device[512];
+  bool is_device = device_path(destination, device, sizeof device);
+  HANDLE from = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (from == INVALID_HANDLE_VALUE) return fail();
+  HANDLE to = CreateFileA(is_device ? device : destination, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          is_device ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (to == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    CloseHandle(from);
+    return fail_with(error);
+  }
+  bool copied = true;
+  char block[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, block, sizeof block, &got, nullptr)) {
+      copied = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!file_write(from_native(to), block, got)) {
+      copied = false;
+      break;
+    }
+  }
+  CloseHandle(from);
+  CloseHandle(to);
+  *exit_status = copied ? 0 : 1;
+  return succeed();
+}
+
+// The command interpreter takes the typed line as it stands, without its
+// line end (which cmd.exe would take as part of the last word).
 int run_user_command(const char* command) {
   const char* interpreter = env_get("COMSPEC");
   std::string line = "cmd.exe /c ";
   line += command;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   int status = -1;
   if (!start(interpreter != nullptr && interpreter[0] != '\0' ? interpreter : nullptr, line, true, &status)) return -1;
   return status;

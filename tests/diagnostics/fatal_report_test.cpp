@@ -97,7 +97,7 @@ TEST(FatalReport, FaultWhileAnotherThreadHoldsAUnit) {
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal;
 #if defined(_WIN32)
-  EXPECT_EQ(static_cast<std::uint32_t>(child.exit_status), 0xC000009Du);  // Windows host: the whole status
+  EXPECT_EQ(child.status, 0xC000009Du);  // Windows host: the whole status
 #else
   EXPECT_EQ(child.exit_status, 157);  // 0xC000009D, its low 8 bits
 #endif

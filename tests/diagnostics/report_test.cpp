@@ -15,6 +15,7 @@
 #include "runtime/process_end.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/system_text.h"
 
 namespace zandor {
 namespace {
@@ -254,9 +255,14 @@ TEST(Report, SystemErrorText) {
     report_system_error("zandor", 31);
   });
   EXPECT_EQ(child.standard_error,
-            "zandor: No space left on device\r\n"
-            "prefix: Bad file descriptor\r\n"
+            "zandor: " + testing::system_text(112, "No space left on device") + "\r\n" +
+            "prefix: " + testing::system_text(6, "Bad file descriptor") + "\r\n" +
+#if defined(_WIN32)
+            // Windows host: the system has a text for every number.
+            "zandor: " + testing::system_text(31, "") + "\r\n");
+#else
             "zandor: FormatMessage failed for sysmem message number 31\r\n");
+#endif
 }
 
 // FORT0 is taken once per process: the child must be a fresh process.
@@ -276,7 +282,7 @@ TEST(ReportDeathTest, Fort0RedirectsStandardError) {
   EXPECT_EQ(testing::file_contents(path),
             "kept\n"
             "zandor: info (401): first\r\n"
-            "zandor: No such file or directory\r\n"
+            "zandor: " + testing::system_text(2, "No such file or directory") + "\r\n"
             "zandor: severe (29): file not found, unit 10, file in.dat\r\n");
   unsetenv("ZANDOR_TEST_FORT0");
 }

@@ -398,7 +398,12 @@ TEST_F(InquireTest, ByFileFindsTheConnectedUnitOrAsksTheFileSystem) {
       {"open.dat", {{"EXIST", "-1"}, {"OPENED", "-1"}, {"NUMBER", "30"}, {"NAME", path("open.dat")},
                     {"ACCESS", "SEQUENTIAL"}}},
       {"./folder/../open.dat", {{"OPENED", "-1"}, {"NUMBER", "30"}, {"NAME", path("open.dat")}}},
+#if defined(_WIN32)
+      // Windows host: names differing in case name the same file.
+      {"OPEN.DAT", {{"EXIST", "-1"}, {"OPENED", "-1"}, {"NUMBER", "30"}}},
+#else
       {"OPEN.DAT", {{"EXIST", "0"}, {"OPENED", "0"}, {"NAME", path("OPEN.DAT")}}},  // another file here
+#endif
       {"folder", {{"EXIST", "-1"}, {"OPENED", "0"}}},
       {"absent.dat", {{"EXIST", "0"}, {"OPENED", "0"}, {"NAMED", "-1"}, {"NAME", path("absent.dat")}}},
       {"con.txt", {{"EXIST", "-1"}, {"NAME", "con"}}},

@@ -11,6 +11,7 @@
 #include "io/units/record_output.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/system_text.h"
 
 namespace zandor {
 namespace {
@@ -142,7 +143,7 @@ TEST(RecordWriteFailure, WithoutIostatTheProgramEndsWithTheReport) {
   EXPECT_TRUE(child.exited);
   EXPECT_EQ(child.exit_status, 38);
   EXPECT_EQ(child.standard_error,
-            "zandor: No space left on device\r\n"
+            "zandor: " + testing::system_text(112, "No space left on device") + "\r\n"
             "zandor: severe (38): error during write, unit 10, file /dev/full\r\n");
 }
 

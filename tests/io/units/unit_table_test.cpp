@@ -397,11 +397,13 @@ TEST_F(UnitTableTest, ConsoleUnitTakesTheHandleEachOperationNeeds) {
     host::Handle handle;
     std::int32_t device;
   };
-  const Case cases[] = {{op::kWrite, 1, device::kConsoleOutput},
-                        {op::kRead, 0, device::kConsoleInput},
-                        {op::kSequentialFormattedWrite, 1, device::kConsoleOutput},
-                        {op::kInquire, 0, device::kConsoleInput},
-                        {op::kStop, 1, device::kConsoleOutput}};
+  const host::Handle input = host::standard_handle(host::StandardHandle::kInput);
+  const host::Handle output = host::standard_handle(host::StandardHandle::kOutput);
+  const Case cases[] = {{op::kWrite, output, device::kConsoleOutput},
+                        {op::kRead, input, device::kConsoleInput},
+                        {op::kSequentialFormattedWrite, output, device::kConsoleOutput},
+                        {op::kInquire, input, device::kConsoleInput},
+                        {op::kStop, output, device::kConsoleOutput}};
   for (const Case& c : cases) {
     begin(40, c.operation);
     end_unit(40);
@@ -410,7 +412,7 @@ TEST_F(UnitTableTest, ConsoleUnitTakesTheHandleEachOperationNeeds) {
   }
   begin(40, op::kClose);
   end_unit(40);
-  EXPECT_EQ(lub->handle, 1) << "CLOSE leaves the binding";
+  EXPECT_EQ(lub->handle, output) << "CLOSE leaves the binding";
   begin(40, op::kOpen);
   end_unit(40);
   EXPECT_EQ(lub->attr3 & attr3::kConsolePerOperation, 0u);

@@ -51,14 +51,10 @@ void drain(HANDLE pipe, std::string* text) {
   CloseHandle(pipe);
 }
 
-// Exception codes that end a process, and the signals that stand for them.
-int signal_of(DWORD code) {
-  if (code == 0x80000003 || code == 0x80000004) return SIGTRAP;
-  if (code == 0xC0000005 || code == 0xC0000006 || code == 0xC00000FD) return SIGSEGV;
-  if (code == 0xC000001D || code == 0xC0000096) return SIGILL;
-  if (code >= 0xC000008D && code <= 0xC0000095) return SIGFPE;
-  return 0;
-}
+// A breakpoint that nothing handled ends the process with its exception
+// code, which stands for SIGTRAP here.  Other exception codes cannot be told
+// from exit statuses (a severe condition's status has the same form).
+int signal_of(DWORD code) { return code == 0x80000003 ? SIGTRAP : 0; }
 
 }  // namespace
 
