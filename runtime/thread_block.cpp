@@ -1,5 +1,7 @@
 #include "runtime/thread_block.h"
 
+#include <atomic>
+
 #include "host/host.h"
 #include "runtime/memory.h"
 #include "runtime/spin_lock.h"
@@ -9,11 +11,18 @@ namespace zandor {
 namespace {
 
 // Copied into each new block; below the threaded mode it is the shared block.
-ThreadBlock block_template = {nullptr, {kInitialSeed1, kInitialSeed2}, {0, 0, 0, 0, 0}};
+ThreadBlock block_template = {nullptr, {kInitialSeed1, kInitialSeed2}, {0, 0, 0, 0, 0}, nullptr, nullptr};
 OnceGate thread_storage_gate;
 bool thread_storage_ready = false;
+std::atomic<ThreadCleanup> cleanups[kThreadCleanups];
 
-void free_block(void* block) { release(block); }
+void free_block(void* own) {
+  if (own == nullptr) return;
+  auto* block = static_cast<ThreadBlock*>(own);
+  for (std::atomic<ThreadCleanup>& cleanup : cleanups)
+    if (ThreadCleanup run = cleanup.load()) run(*block);
+  release(block);
+}
 
 void create_thread_storage() { thread_storage_ready = host::tls_create(free_block); }
 
@@ -37,6 +46,10 @@ ConditionCode current_thread_block(ThreadBlock** block) {
   ThreadBlock* fresh = nullptr;
   if (ConditionCode failure = allocate(1, &fresh)) return failure;
   *fresh = block_template;
+  // What the shared block keeps for its statements is not this thread's.
+  fresh->internal_units = nullptr;
+  fresh->spare_internal_unit = nullptr;
+  fresh->format_cache = nullptr;
   host::tls_set(fresh);
   *block = fresh;
   return kSuccess;
@@ -46,7 +59,14 @@ void release_thread_block() {
   if (!thread_storage_ready) return;
   void* own = host::tls_get();
   host::tls_set(nullptr);
-  release(own);
+  free_block(own);
+}
+
+void add_thread_cleanup(ThreadCleanup cleanup) {
+  for (std::atomic<ThreadCleanup>& slot : cleanups) {
+    ThreadCleanup expected = nullptr;
+    if (slot.compare_exchange_strong(expected, cleanup) || expected == cleanup) return;
+  }
 }
 
 void copy_stable(volatile std::int32_t* destination, const volatile std::int32_t* source,

@@ -22,7 +22,19 @@ struct ThreadBlock {
   LUB* internal_units;  // head of this thread's internal-file LUB chain
   std::int32_t random_seeds[kRandomSeedWords];  // s1, s2
   std::int32_t last_error[kLastErrorWords];  // filled by reports, read by ERRSNS
+  // Kept between this thread's statements by the I/O layer, which frees
+  // them through the cleanups it registers: an internal-file LUB ready for
+  // the next internal statement, and the compiled run-time formats.
+  LUB* spare_internal_unit;
+  void* format_cache;
 };
+
+// Called with a thread's block before the block is freed (the thread ended,
+// or the library is unloaded).  At most kThreadCleanups are kept; adding
+// the same function again does nothing.
+using ThreadCleanup = void (*)(ThreadBlock& block);
+constexpr int kThreadCleanups = 4;
+void add_thread_cleanup(ThreadCleanup cleanup);
 
 // The calling thread's block in the threaded mode (created on first use),
 // otherwise the one shared block.  Fails with cond::kInsufficientMemory and a

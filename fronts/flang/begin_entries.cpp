@@ -169,8 +169,10 @@ Cookie IODEF(BeginOpenNewUnit)(const char* file, int line) {
 Cookie IODEF(BeginInquireUnit)(ExternalUnit unit, const char* file, int line) {
   return begin(Kind::kInquire, unit, file, line);
 }
-Cookie IODEF(BeginInquireFile)(const char*, std::size_t, const char* file, int line) {
-  return begin(Kind::kInquire, 0, file, line);
+Cookie IODEF(BeginInquireFile)(const char* name, std::size_t length, const char* file, int line) {
+  Statement* s = acquire_statement(Kind::kInquire, 0, file, line);
+  s->set_inquire_file(name, length);
+  return cookie_of(s);
 }
 Cookie IODEF(BeginInquireIoLength)(const char* file, int line) { return begin(Kind::kIoLength, 0, file, line); }
 

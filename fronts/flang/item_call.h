@@ -53,6 +53,8 @@ class ItemCall {
     number(element);
   }
   void terminate(std::int8_t terminator) { descriptor(terminator, 0); }
+  // Empties the call for reuse; its streams are not cleared, only counted.
+  void clear() { desc_used_ = args_used_ = 0; }
 
   const std::int8_t* desc() const { return desc_; }
   const qelvmdd_word* args() const { return args_; }

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstddef>
 
+#include "fronts/flang/item_call.h"
+#include "qelvmdd/inquire.h"
+
 namespace zandor::flang_front {
 
 namespace {
@@ -16,6 +19,19 @@ std::atomic<std::uint64_t> taken[kUnits / kBitsPerWord];
 
 bool in_range(std::int32_t unit) { return unit >= kFirstUnit && static_cast<std::size_t>(unit - kFirstUnit) < kUnits; }
 
+// INQUIRE (unit, OPENED=): a number of the range that the program connected
+// some other way (a C caller, or an OPEN with that number) is not free.
+bool connected(std::int32_t unit) {
+  ItemCall call;
+  std::int8_t opened = 0;
+  call.address(type::kLogical1, &opened);
+  call.descriptor(QELVMDD_INQUIRE_OPENED, 0);
+  call.terminate(type::kEndOfList);
+  qelvmdd_io_block block{};
+  std::int32_t result = for_inquire(&block, unit, QELVMDD_FLAG_IOSTAT, call.desc(), call.args());
+  return result != 0 || opened != 0;
+}
+
 }  // namespace
 
 std::int32_t take_unit_number() {
@@ -24,8 +40,11 @@ std::int32_t take_unit_number() {
     while (bits != ~std::uint64_t{0}) {
       int free_bit = __builtin_ctzll(~bits);
       std::uint64_t mark = std::uint64_t{1} << free_bit;
-      if (taken[w].compare_exchange_weak(bits, bits | mark))
-        return kFirstUnit + static_cast<std::int32_t>(w * kBitsPerWord + free_bit);
+      if (!taken[w].compare_exchange_weak(bits, bits | mark)) continue;
+      std::int32_t unit = kFirstUnit + static_cast<std::int32_t>(w * kBitsPerWord + free_bit);
+      // A number found connected stays marked: it is not handed out again.
+      if (!connected(unit)) return unit;
+      bits |= mark;
     }
   }
   return 0;

@@ -1,8 +1,9 @@
-// Unit numbers for OPEN (NEWUNIT=).  The library has no INQUIRE entry yet to
-// ask whether a unit is free, so the front hands out numbers from a range of
-// its own, above the numbers programs choose, and keeps track of every unit
-// in that range that a program of this front opens or closes: a number is
-// given out again only after its unit was closed (or its OPEN failed).
+// Unit numbers for OPEN (NEWUNIT=).  The front hands out numbers from a
+// range of its own, above the numbers programs choose, and keeps track of
+// every unit in that range that a program of this front opens or closes, so
+// that two threads never get the same number: a number is given out again
+// only after its unit was closed (or its OPEN failed), and only when
+// INQUIRE says that no unit of that number is connected.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,14 @@
 #include "fronts/flang/statement.h"
 
+#include <climits>
 #include <cstring>
 
 #include "fronts/flang/descriptor_walk.h"
 #include "fronts/flang/new_unit.h"
+#include "fronts/flang/stream_units.h"
 #include "fronts/flang/unsupported.h"
 #include "qelvmdd/diagnostics.h"
+#include "qelvmdd/inquire.h"
 #include "qelvmdd/units.h"
 
 namespace zandor::flang_front {
@@ -29,7 +32,7 @@ thread_local Statement* free_statements = nullptr;
 void Statement::reset(Kind kind, std::int32_t unit, const char* source_file, int source_line) {
   kind_ = kind;
   form_ = Form::kList;
-  input_ = internal_ = direct_ = started_ = over_ = call_open_ = new_unit_ = stream_access_ = false;
+  input_ = internal_ = direct_ = started_ = over_ = call_open_ = new_unit_ = stream_access_ = by_file_ = false;
   open_form_ = OpenForm::kDefault;
   unit_ = unit;
   flags_ = kStatementFlags;
@@ -132,7 +135,7 @@ void Statement::add_leading_items(ItemCall& call) {
 ItemCall& Statement::begin_call() {
   if (call_open_ && !call_.has_room_for_item()) send();
   if (!call_open_) {
-    call_ = ItemCall();
+    call_.clear();
     if (!started_) add_leading_items(call_);
     call_open_ = true;
   }
@@ -277,6 +280,35 @@ void Statement::add_number_keyword(int code, std::int32_t number) {
   k = Keyword{static_cast<std::int8_t>(code), false, 0, 0, number};
 }
 
+void Statement::set_inquire_file(const char* name, std::size_t length) {
+  if (length > INT32_MAX) report_unsupported(*this, "a file name longer than 2147483647 characters");
+  by_file_ = true;
+  unit_ = QELVMDD_INQUIRE_BY_FILE;
+  texts_.clear();
+  texts_.append(name, length);
+  file_length_ = static_cast<std::int32_t>(length);
+}
+
+bool Statement::inquire(std::int8_t code, std::int8_t type_code, void* answer, std::int32_t length) {
+  if (over_) return false;
+  ItemCall call;
+  if (by_file_) {
+    call.characters(texts_.data(), file_length_);
+    call.descriptor(QELVMDD_INQUIRE_FILE, 0);
+  }
+  if (type_code == type::kCharacter)
+    call.characters(answer, length);
+  else
+    call.address(type_code, answer);
+  call.descriptor(code, 0);
+  call.terminate(type::kEndOfList);
+  std::int32_t result = for_inquire(&block_, unit_, flags_, call.desc(), call.args());
+  if (result == 0) return true;
+  result_ = result;
+  over_ = true;
+  return false;
+}
+
 std::int32_t Statement::run_unit_statement() {
   qelvmdd_io_block* b = &block_;
   std::uint32_t flags = flags_;
@@ -309,14 +341,19 @@ std::int32_t Statement::run_unit_statement() {
       call.terminate(type::kEndOfList);
       if (kind_ == Kind::kClose) {
         std::int32_t result = for_close(b, unit_, flags, call.desc(), call.args());
-        if (result == 0) release_unit_number(unit_);
+        if (result == 0) {
+          release_unit_number(unit_);
+          forget_unit_access(unit_);
+        }
         return result;
       }
       std::int32_t result = for_open(b, unit_, flags, call.desc(), call.args());
       if (result != 0 && new_unit_)
         release_unit_number(unit_);
-      else if (result == 0)
+      if (result == 0) {
         note_unit_open(unit_);
+        note_unit_access(unit_, stream_access_);
+      }
       return result;
     }
     case Kind::kRewind:

@@ -92,6 +92,14 @@ class Statement {
     new_unit_ = true;
   }
   void add_io_length(std::int64_t bytes) { io_length_ += bytes; }
+
+  // INQUIRE: the file asked about (INQUIRE by file), and one specifier
+  // asked of the library at once, its answer in `answer` (a CHARACTER
+  // variable of `length` bytes for type::kCharacter, else a scalar of that
+  // type).  False once the statement has failed: its result is kept for
+  // EndIoStatement.
+  void set_inquire_file(const char* name, std::size_t length);
+  bool inquire(std::int8_t code, std::int8_t type_code, void* answer, std::int32_t length);
   std::int64_t io_length() const { return io_length_; }
 
   Kind kind() const { return kind_; }
@@ -131,6 +139,8 @@ class Statement {
   std::int64_t record_ = 0;
   std::int64_t size_count_ = 0;
   std::int64_t io_length_ = 0;
+  bool by_file_ = false;
+  std::int32_t file_length_ = 0;
 
   qelvmdd_io_block block_{};
   Continuation continuation_ = nullptr;

@@ -12,6 +12,7 @@
 
 namespace zandor {
 
+struct CachedFormat;
 struct CompiledFormat;
 struct TransferKind;
 
@@ -23,6 +24,7 @@ struct StatementState {
 
   const CompiledFormat* format = nullptr;
   CompiledFormat* owned_format = nullptr;  // compiled at run time: freed at the end
+  CachedFormat* cached_format = nullptr;   // compiled at run time: lent by the thread's cache
 
   bool non_advancing = false;  // ADVANCE='NO'
   void* size_variable = nullptr;  // SIZE=, set to the count at the end

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io/statement/io_error.h"
+#include "io/transfer/format_cache.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/formatted_records.h"
 #include "io/transfer/internal_file.h"
@@ -23,7 +24,9 @@ namespace flag = control_flag;
 void release_statement_resources(LUB& lub) {
   StatementState& state = lub.statement_state;
   if (state.owned_format != nullptr) release_format(state.owned_format);
+  return_format(state.cached_format);
   state.owned_format = nullptr;
+  state.cached_format = nullptr;
   state.format = nullptr;
 }
 
@@ -90,11 +93,8 @@ bool check_connection(const LUB& lub, std::uint16_t checks, ConditionCode* messa
 ConditionCode attach_format(LUB& lub, const StartCall& call) {
   StatementState& state = lub.statement_state;
   if (call.flags & flag::kFormatText) {
-    CompiledFormat* compiled = nullptr;
-    if (ConditionCode failure = compile_format(static_cast<const std::uintptr_t*>(call.format), &compiled))
-      return failure;
-    state.owned_format = compiled;
-    state.format = compiled;
+    return cached_format(static_cast<const std::uintptr_t*>(call.format), &state.format, &state.cached_format,
+                         &state.owned_format);
   } else {
     state.format = static_cast<const CompiledFormat*>(call.format);
   }

@@ -291,7 +291,7 @@ ConditionCode formatted_start(LUB& lub, Direction direction) {
   FormattedContext& context = context_of(lub);
   const StatementState& state = lub.statement_state;
   start_format(context, format_bytes(state.format), state.blanks_as_zeros);
-  if (state.owned_format != nullptr) context.flags |= ctx::kRunTimeFormat;
+  if (state.owned_format != nullptr || state.cached_format != nullptr) context.flags |= ctx::kRunTimeFormat;
   return begin_records(lub, direction == Direction::kRead);
 }
 

@@ -1,6 +1,7 @@
 #include "io/units/unit_table.h"
 
 #include <atomic>
+#include <memory>
 #include <new>
 
 #include "io/transfer/formatted_context.h"
@@ -102,13 +103,47 @@ LUB* pop_internal(ThreadBlock& block) {
   return head;
 }
 
+// The thread keeps the LUB of its last internal statement, formatted
+// context and all, for the next one: an internal WRITE into a variable is
+// often one value, and allocating the unit would be most of its cost.  The
+// spare is taken and given back with single exchanges, so a signal handler's
+// statement in between finds the thread's spare either there or gone.
+std::atomic_ref<LUB*> spare(ThreadBlock& block) { return std::atomic_ref<LUB*>(block.spare_internal_unit); }
+
+void free_internal_lub(LUB* lub) {
+  release(lub->work_buffer);
+  release_formatted_context(*lub);
+  destroy_lub(lub);
+}
+
+void free_spare_internal_unit(ThreadBlock& block) {
+  if (LUB* kept = spare(block).exchange(nullptr)) free_internal_lub(kept);
+}
+
+// A kept LUB made new again: every field as a fresh one has it.
+// Every member of these types has its initializer: default-initialization
+// gives a fresh object without zeroing the whole of it first.
+template <class T>
+void renew(T& object) {
+  std::destroy_at(&object);
+  ::new (static_cast<void*>(&object)) T;
+}
+
+void renew_internal_lub(LUB& lub) {
+  FormattedContext* context = lub.own_formatted_context;
+  renew(lub);
+  lub.unit = kInternalFileUnit;
+  renew(*context);
+  context->lub = &lub;
+  lub.formatted_context = lub.own_formatted_context = context;
+}
+
 ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement, LUB** lub) {
-  LUB* created = nullptr;
-  if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
   ThreadBlock* block = nullptr;
-  if (ConditionCode failure = current_thread_block(&block)) {
-    destroy_lub(created);
-    return failure;
+  if (ConditionCode failure = current_thread_block(&block)) return failure;
+  LUB* created = spare(*block).exchange(nullptr);
+  if (created == nullptr) {
+    if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
   }
   push_internal(*block, created);
   created->operation = operation;
@@ -124,8 +159,11 @@ void end_internal() {
   if (head == nullptr) return;
   unlink_statement(*head);
   release(head->work_buffer);
-  release_formatted_context(*head);
-  destroy_lub(head);
+  head->work_buffer = nullptr;
+  static const bool cleanup_added = (add_thread_cleanup(free_spare_internal_unit), true);
+  (void)cleanup_added;
+  renew_internal_lub(*head);
+  if (LUB* displaced = spare(*block).exchange(head)) free_internal_lub(displaced);
 }
 
 // Finds or creates a direct unit's LUB with the slot locked.

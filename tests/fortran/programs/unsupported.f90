@@ -3,8 +3,8 @@
 ! status: 152
 program unsupported
   implicit none
-  logical :: there
+  integer :: position
   print *, 'before'
-  inquire (file='unsupported.f90', exist=there)
-  print *, 'not reached', there
+  inquire (unit=6, pos=position)
+  print *, 'not reached', position
 end program unsupported
