@@ -8,6 +8,11 @@
 // console events.  The handler runs on the faulting thread, on a stack of
 // its own for the thread that installed it (so that a stack overflow can be
 // reported), and may only do what is safe in a signal handler.
+//
+// On Windows the processor exceptions come through a vectored exception
+// handler (the record's context is the CONTEXT) and the console events
+// through SetConsoleCtrlHandler, whose handler runs on a thread of its own;
+// control-C, control-BREAK, close, and log-off or shut-down for kTerminate.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/faults.h"
+#include "host/floating_point.h"
 
 namespace zandor::host {
 
@@ -52,19 +53,6 @@ std::uint32_t exception_code_of(int signal_number, int si_code) {
     case SIGQUIT: return 1;
     default: return 2;  // SIGHUP, SIGTERM
   }
-}
-
-// x87 status word and MXCSR share the order of their six flags: invalid,
-// denormal, zero divide, overflow, underflow, precision.
-std::uint32_t clearfp_layout(std::uint32_t flags) {
-  struct Bit {
-    std::uint32_t native, win32;
-  };
-  constexpr Bit kBits[] = {{0x01, 0x10}, {0x02, 0x80000}, {0x04, 0x08}, {0x08, 0x04}, {0x10, 0x02}, {0x20, 0x01}};
-  std::uint32_t word = 0;
-  for (const Bit& bit : kBits)
-    if (flags & bit.native) word |= bit.win32;
-  return word;
 }
 
 #if !defined(__x86_64__)

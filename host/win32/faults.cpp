@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "host/faults.h"
+#include "host/floating_point.h"
 
 namespace zandor::host {
 
@@ -47,19 +48,6 @@ bool kind_of_exception(DWORD code, FaultKind* kind) {
     case c::kBreakpoint: case c::kSingleStep: *kind = FaultKind::kBreakpoint; return true;
     default: return false;
   }
-}
-
-// x87 status word and MXCSR share the order of their six flags: invalid,
-// denormal, zero divide, overflow, underflow, precision.
-std::uint32_t clearfp_layout(std::uint32_t flags) {
-  struct Bit {
-    std::uint32_t native, win32;
-  };
-  constexpr Bit kBits[] = {{0x01, 0x10}, {0x02, 0x80000}, {0x04, 0x08}, {0x08, 0x04}, {0x10, 0x02}, {0x20, 0x01}};
-  std::uint32_t word = 0;
-  for (const Bit& bit : kBits)
-    if (flags & bit.native) word |= bit.win32;
-  return word;
 }
 
 std::uint32_t mxcsr_of(const CONTEXT* context) {

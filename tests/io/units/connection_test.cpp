@@ -254,7 +254,7 @@ TEST_F(ConnectionTest, DefaultFileIsTheDirectory) {
   ASSERT_EQ(Open(use(11)).text(QELVMDD_OPEN_FILE, "x.dat").text(QELVMDD_OPEN_DEFAULTFILE, path("data"))
                 .text(QELVMDD_OPEN_SHARE, "DENYNONE").call(),
             0);
-  EXPECT_EQ(std::string(lub(11)->file_name), path("data/x.dat"));
+  EXPECT_EQ(std::string(lub(11)->file_name), (directory_ / "data" / "x.dat").string()) << "the host's separator";
   EXPECT_TRUE(exists("data/x.dat"));
   // A joined name longer than 256 characters is a file name error.
   EXPECT_EQ(Open(use(12)).text(QELVMDD_OPEN_FILE, std::string(200, 'y')).text(QELVMDD_OPEN_DEFAULTFILE,

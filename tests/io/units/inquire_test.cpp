@@ -456,7 +456,9 @@ TEST_F(InquireTest, DefaultFileIsJoinedBeforeTheName) {
                 .answer(QELVMDD_INQUIRE_NAME, name, 300).call(),
             0);
   EXPECT_EQ(exist.value, -1);
-  EXPECT_EQ(std::string(name, path("data/x.dat").size()), path("data/x.dat"));
+  // Joined with the host's separator.
+  std::string joined = (directory_ / "data" / "x.dat").string();
+  EXPECT_EQ(std::string(name, joined.size()), joined);
 
   // A joined name longer than a file name can be.
   EXPECT_EQ(Inquire::by_file().file(std::string(200, 'n')).default_file(std::string(100, 'd'))
