@@ -10,8 +10,10 @@
 #pragma once
 
 #include "host/child_process.h"
+#include "host/directories.h"
 #include "host/errors.h"
 #include "host/faults.h"
+#include "host/file_status.h"
 #include "host/files.h"
 #include "host/floating_point.h"
 #include "host/process.h"

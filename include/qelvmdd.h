@@ -14,7 +14,9 @@
 #include "qelvmdd/inquire.h"
 #include "qelvmdd/allocation.h"
 #include "qelvmdd/fp_class.h"
+#include "qelvmdd/unit_character_io.h"
 #include "qelvmdd/window_units.h"
+#include "qelvmdd/file_routines.h"
 #include "qelvmdd/dim_reductions.h"
 #include "qelvmdd/bit_intrinsics.h"
 #include "qelvmdd/jol_arithmetic.h"
@@ -27,5 +29,6 @@
 #include "qelvmdd/jol_field.h"
 #include "qelvmdd/date_time.h"
 #include "qelvmdd/random.h"
+#include "qelvmdd/serial_ports.h"
 
 #endif

@@ -14,16 +14,6 @@ namespace zandor::host {
 
 namespace {
 
-bool fail() {
-  fail_with_errno(errno);
-  return false;
-}
-
-bool succeed() {
-  set_last_error(0);
-  return true;
-}
-
 int access_flags(FileAccess access) {
   switch (access) {
     case FileAccess::kRead: return O_RDONLY;

@@ -94,6 +94,11 @@ void fail_with_errno(int error_number) {
   thread_last_error = win32_error_from_errno(error_number);
 }
 
+void fail_with_errno(int error_number, std::uint32_t error) {
+  thread_last_errno = error_number;
+  thread_last_error = error;
+}
+
 namespace {
 
 // errno values and the Win32 error numbers that stand for them.  Where several
@@ -113,7 +118,7 @@ constexpr ErrorPair kErrorPairs[] = {
     {EINVAL, win32_error::kInvalidParameter},  {EPIPE, win32_error::kBrokenPipe},
     {ENOSPC, win32_error::kDiskFull},          {ESPIPE, win32_error::kSeekOnDevice},
     {ENAMETOOLONG, win32_error::kFileNameTooLong}, {EINPROGRESS, win32_error::kIoPending},
-    {EIO, win32_error::kIoDevice},
+    {EIO, win32_error::kIoDevice},             {ENOTTY, win32_error::kNotSupported},
 };
 // A device attached to the system is not functioning: any errno not listed.
 constexpr std::uint32_t kOtherError = win32_error::kGeneralFailure;
