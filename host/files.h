@@ -97,11 +97,6 @@ bool file_append(const char* path, const void* data, std::size_t size);
 // the standard-error handle stays the same.
 bool reopen_standard_error(const char* path);
 
-// The separator the host joins path components with ('/' on POSIX, '\\' on
-// Windows), and whether a character ends a component (Windows takes '/' too).
-char path_separator();
-bool is_path_separator(char c);
-
 // File names are bytes ended by a NUL; `capacity` counts the NUL.  The functions
 // fail (false, last error 206 name too long) when the result does not fit.
 

@@ -28,9 +28,6 @@ bool append(char* path, std::size_t capacity, std::size_t* used, const char* tex
 
 }  // namespace
 
-char path_separator() { return '/'; }
-bool is_path_separator(char c) { return c == '/'; }
-
 bool full_path_name(const char* name, char* path, std::size_t capacity) {
   if (name == nullptr || *name == '\0' || capacity < 2) {
     fail_with_errno(name == nullptr || *name == '\0' ? ENOENT : ENAMETOOLONG);

@@ -22,9 +22,6 @@ bool copy_out(const char* text, char* path, std::size_t capacity) {
 
 }  // namespace
 
-char path_separator() { return '\\'; }
-bool is_path_separator(char c) { return c == '\\' || c == '/'; }
-
 bool full_path_name(const char* name, char* path, std::size_t capacity) {
   if (name == nullptr || *name == '\0') return fail_with(win32_error::kFileNotFound);
   char work[MAX_PATH * 4];

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/directories.h"
 #include "io/statement/io_error.h"
 #include "io/units/connection.h"
 #include "io/units/operation_codes.h"
@@ -344,7 +345,7 @@ ConditionCode resolve_file_name(LUB& lub, std::int32_t status, const OpenText& f
         if (length + (separator ? 0 : 1) + name_length > kMaxFileName) return cond::kFileNameError;
         char joined[kMaxFileName + 1];
         std::memcpy(joined, directory, length);
-        if (!separator) joined[length++] = host::path_separator();
+        if (!separator) joined[length++] = host::kPathSeparator;
         std::memcpy(joined + length, resolved->name, name_length + 1);
         set_name(resolved, joined);
       } else if (!(lub.attr3 & attr3::kCompatibility)) {
