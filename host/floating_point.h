@@ -16,20 +16,6 @@ void fp_load_control(std::uint32_t word, std::uint32_t mask);
 // The current control word in the same layout.
 std::uint32_t fp_control();
 
-// Exception flags of the x87 status word or of MXCSR (the two share the
-// order of their six flags: invalid, denormal, zero divide, overflow,
-// underflow, precision) in the _clearfp layout.
-constexpr std::uint32_t clearfp_layout(std::uint32_t flags) {
-  struct Bit {
-    std::uint32_t native, win32;
-  };
-  constexpr Bit kBits[] = {{0x01, 0x10}, {0x02, 0x80000}, {0x04, 0x08}, {0x08, 0x04}, {0x10, 0x02}, {0x20, 0x01}};
-  std::uint32_t word = 0;
-  for (const Bit& bit : kBits)
-    if (flags & bit.native) word |= bit.win32;
-  return word;
-}
-
 // The whole environment (control and status of both units), held while code
 // whose own flags the caller must not see runs: fp_hold saves it, clears the
 // flags and masks every exception (feholdexcept); fp_restore puts it back.
@@ -39,5 +25,16 @@ struct FpEnvironment {
 };
 void fp_hold(FpEnvironment* environment);
 void fp_restore(const FpEnvironment& environment);
+
+// The 16-bit x87 control word (0x3F exception masks, 0x300 precision, 0xC00
+// rounding), as the processor holds it.
+std::uint16_t fp_x87_control();
+// Loads the x87 control word and gives SSE the same exception masks and
+// rounding.  Flags of exceptions it unmasks are cleared first, so that a
+// flag raised earlier does not trap at the next instruction.
+void fp_load_x87_control(std::uint16_t control);
+// The x87 status word with the SSE exception flags merged into its low six
+// bits (both units keep them in the same order).
+std::uint16_t fp_status_word();
 
 }  // namespace zandor::host
