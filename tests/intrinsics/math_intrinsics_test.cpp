@@ -60,13 +60,18 @@ TEST(MathIntrinsics, RealFunctionsAgreeWithTheExtendedReference) {
     double low, high;
     double bound;  // for REAL(8), in ulps
   };
+#if defined(_WIN32)
+  constexpr double kTanBound = 2;  // Windows host: the C run-time's tan is within 2 ulps
+#else
+  constexpr double kTanBound = 1;
+#endif
   const Function functions[] = {
       {"acos", acos_r, acos_d, acosl, -1, 1, 1},   {"asin", asin_r, asin_d, asinl, -1, 1, 1},
       {"atan", atan_r, atan_d, atanl, -50, 50, 1}, {"cos", cos_r, cos_d, cosl, -100, 100, 1},
       {"cosh", cosh_r, cosh_d, coshl, -80, 80, 1}, {"exp", exp_r, exp_d, expl, -80, 80, 1},
       {"log", log_r, log_d, logl, 0, 1e6, 1},      {"log10", log10_r, log10_d, log10l, 0, 1e6, 1},
       {"sin", sin_r, sin_d, sinl, -100, 100, 1},   {"sinh", sinh_r, sinh_d, sinhl, -80, 80, 1},
-      {"sqrt", sqrt_r, sqrt_d, sqrtl, 0, 1e9, 1},  {"tan", tan_r, tan_d, tanl, -10, 10, 1},
+      {"sqrt", sqrt_r, sqrt_d, sqrtl, 0, 1e9, 1},  {"tan", tan_r, tan_d, tanl, -10, 10, kTanBound},
       {"tanh", tanh_r, tanh_d, tanhl, -20, 20, 1},
   };
   std::mt19937_64 random(34);

@@ -3,7 +3,11 @@
 // direct-access records.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -307,7 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordInputMalformed, ReadFailureStoresTheSystemError) {
   InputUnit unit("", formatted(record_type::kStreamLf));
   // A directory opens (for the system, not for OPEN) but cannot be read.
+#if defined(_WIN32)
+  // Windows host: a directory opens with backup semantics.
+  host::Handle directory = static_cast<host::Handle>(reinterpret_cast<std::intptr_t>(
+      CreateFileA(".", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+#else
   host::Handle directory = ::open("/", O_RDONLY | O_CLOEXEC);
+#endif
   ASSERT_GE(directory, 0);
   unit.read_from(directory);
   std::string record;
