@@ -245,6 +245,11 @@ TEST(NamelistInput, QueriesWriteTheGroupOnTheTypeUnit) {
 }
 
 TEST(NamelistInput, ReportsShowTheInputAtFault) {
+#if defined(_WIN32)
+  // The Windows child runner starts the test again from its beginning, so a
+  // child per case of a loop cannot be told which case it is.
+  GTEST_SKIP() << "POSIX host: one child process per case of the loop";
+#endif
   struct Report {
     const char* text;
     const char* message;

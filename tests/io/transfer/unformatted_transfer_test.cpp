@@ -450,6 +450,9 @@ TEST_F(Unformatted, BackspaceAndEndfileOverEachLayout) {
 // A pipe cannot move back to a length word: a record longer than the
 // buffer goes out as complete parts, which read back as one record.
 TEST_F(Unformatted, LongRecordOnAPipeReadsBackEqual) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "POSIX host: the child writes to /dev/stdout, a pipe to the test";
+#endif
   std::vector<double> values(25000);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i) + 0.125;
   std::int32_t tail = 99;
