@@ -12,6 +12,17 @@
 #include "qelvmdd/export.h"
 #include "qelvmdd/transfer.h"
 
+/* The next key typed, without echo and without waiting for the line end;
+   extended keys give two characters, 0 or 0xE0 and then the key's scan
+   code.  NUL at the end of input. */
+QELVMDD_API void GETCHARQQ(char *result, qelvmdd_charlen result_length);
+/* True when a key is waiting to be read. */
+QELVMDD_API int32_t PEEKCHARQQ(void);
+/* Reads a line of unit 5 into buffer (blank-padded; the line end is not
+   kept), at most the buffer's length less 2 and never more than 125
+   characters; their number. */
+QELVMDD_API int32_t GETSTRQQ(char *buffer, qelvmdd_charlen buffer_length);
+
 /* The value of an environment variable copied into value (cut or
    blank-padded); its full length, or 0 (errno 2) when it is not set.  The
    name as given is tried first, then its upper-case form. */
