@@ -13,7 +13,6 @@
 #include "host/errors.h"
 #include "host/process.h"
 #include "host/signals.h"
-#include "host/environment.h"
 #include "host/posix/last_error.h"
 
 namespace zandor::host {

@@ -106,5 +106,38 @@ TEST(ConsoleKeys, CharacterRoutinesOnTheStandardUnits) {
   EXPECT_EQ(child.standard_output, "hi\r\nyo\r\n81 10 -2 ");  // records end as WRITE ends them
 }
 
+TEST(ConsoleKeys, WriterShowsEachCharacterOnATerminal) {
+  auto child = run_in_child([] {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(91);
+    termios settings{};
+    tcgetattr(slave, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+    tcsetattr(slave, TCSANOW, &settings);
+    int saved = dup(STDOUT_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    std::string shown;
+    char bytes[64];
+    auto take = [&] {
+      pollfd ready{master, POLLIN, 0};
+      while (poll(&ready, 1, 50) > 0) {
+        ssize_t got = read(master, bytes, sizeof bytes);
+        if (got <= 0) break;
+        shown.append(bytes, static_cast<std::size_t>(got));
+      }
+    };
+    _msportlib_d_writechar(6, 'h');
+    take();
+    std::string after_h = shown;  // shown before the line ends
+    _msportlib_d_writechar(6, 'i');
+    _msportlib_d_writechar(6, '\n');
+    take();
+    dup2(saved, STDOUT_FILENO);
+    std::printf("[%s] [%s]", after_h.c_str(), shown.c_str());
+  });
+  ASSERT_TRUE(child.exited) << child.standard_error;
+  EXPECT_EQ(child.standard_output, "[h] [hi\r\n]");
+}
+
 }  // namespace
 }  // namespace zandor
