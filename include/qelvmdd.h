@@ -5,6 +5,7 @@
 #include "qelvmdd/diagnostics.h"
 #include "qelvmdd/export.h"
 #include "qelvmdd/runtime.h"
+#include "qelvmdd/fp_exceptions.h"
 #include "qelvmdd/transfer.h"
 #include "qelvmdd/cvt_integer.h"
 #include "qelvmdd/cvt_real_output.h"
