@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,16 +46,32 @@ TEST(ConsoleKeys, KeysFromATerminalWithoutEchoAndExtendedKeys) {
     std::printf("%d ", PEEKCHARQQ());
     const char typed[] = "a\x1b[A\x1bOP\x1b[24~q";
     if (write(master, typed, sizeof typed - 1) != sizeof typed - 1) std::_Exit(92);
-    std::printf("%d ", PEEKCHARQQ());  // no line end typed, still a key
+    // No line end typed, still a key, once the terminal has passed the bytes on.
+    int waiting = 0;
+    for (int tries = 0; tries < 200 && !waiting; ++tries) {
+      waiting = PEEKCHARQQ();
+      if (!waiting) usleep(10000);
+    }
+    std::printf("%d ", waiting);
     for (int i = 0; i < 8; ++i) std::printf("%d ", getchar_qq());
     termios settings{};
     tcgetattr(STDIN_FILENO, &settings);
     std::printf("%d ", (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO));  // restored
+    // A key typed while GETCHARQQ waits is not echoed.
+    tcflush(master, TCIOFLUSH);
+    pid_t typist = fork();
+    if (typist == 0) {
+      usleep(300000);
+      if (write(master, "z", 1) != 1) _exit(1);
+      _exit(0);
+    }
+    std::printf("%d ", getchar_qq());
+    waitpid(typist, nullptr, 0);
     pollfd echo{master, POLLIN, 0};
-    std::printf("%d", poll(&echo, 1, 0));  // nothing echoed
+    std::printf("%d", poll(&echo, 1, 100));
   });
   ASSERT_TRUE(child.exited) << child.standard_error;
-  EXPECT_EQ(child.standard_output, "0 1 97 224 72 0 59 224 134 113 1 0");
+  EXPECT_EQ(child.standard_output, "0 1 97 224 72 0 59 224 134 113 1 122 0");
 }
 
 TEST(ConsoleKeys, PlainInputIsReadAsBytes) {
