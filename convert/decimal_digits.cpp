@@ -2,13 +2,13 @@
 
 #include <array>
 #include <bit>
-#include <cfenv>
 #include <charconv>
 #include <cstring>
 
 #include "convert/decimal_output.h"
 #include "convert/product_128.h"
 #include "convert/real_input_powers.h"
+#include "host/floating_point.h"
 
 namespace zandor {
 
@@ -354,11 +354,11 @@ void exact_significant(const Real& value, std::int32_t count, DecimalDigits* out
   // exception is unmasked.
   char* text = out->text;
   bool subnormal = is_subnormal(value);
-  std::fenv_t saved;
-  if (subnormal) std::feholdexcept(&saved);
+  host::FpEnvironment saved;
+  if (subnormal) host::fp_hold(&saved);
   std::to_chars_result result =
       std::to_chars(text, text + sizeof out->text, value, std::chars_format::scientific, count - 1);
-  if (subnormal) std::fesetenv(&saved);
+  if (subnormal) host::fp_restore(saved);
   // "-" first for a negative value; the first digit moves onto the point, so
   // that the digits are contiguous.
   std::int32_t first = text[0] == '-' ? 1 : 0;
@@ -436,11 +436,11 @@ std::int32_t fixed_digits(const Real& value, std::int32_t exponent, std::int32_t
     // 10^-(places+1) <= |x| < 10^-places: the result is 10^-places when |x|
     // is above half of it, else zero.  At most 323 places here.
     char text[400];
-    std::fenv_t saved;
-    std::feholdexcept(&saved);
+    host::FpEnvironment saved;
+    host::fp_hold(&saved);
     std::to_chars_result result =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
-    std::fesetenv(&saved);
+    host::fp_restore(saved);
     if (result.ptr[-1] == '1') {
       set_text(out, "1", 1);
       out->exponent = exponent + 1;

@@ -1,9 +1,9 @@
 #include "convert/real_output.h"
 
-#include <cfenv>
 #include <cstring>
 
 #include "convert/decimal_digits.h"
+#include "host/floating_point.h"
 #include "qelvmdd/cvt_real_output.h"
 
 namespace zandor {
@@ -261,8 +261,8 @@ template <class Real>
 void scale_by_power_of_ten(const Real& value, std::int64_t k, Real* scaled) {
   // After this many steps every finite value has overflowed or reached zero.
   constexpr std::int64_t kLastStep = 800;
-  std::fenv_t saved;
-  std::feholdexcept(&saved);
+  host::FpEnvironment saved;
+  host::fp_hold(&saved);
   Real result = value;
   if (k > 0) {
     long double x = value;
@@ -273,7 +273,7 @@ void scale_by_power_of_ten(const Real& value, std::int64_t k, Real* scaled) {
     for (std::int64_t i = 0; i < -k && i < kLastStep; ++i) result = rounded<Real>(result * tenth);
   }
   *scaled = result;
-  std::fesetenv(&saved);
+  host::fp_restore(saved);
 }
 
 // `reserve` positions at the right of the field stay blank (G editing).

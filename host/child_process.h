@@ -12,6 +12,16 @@ bool spawn_process(const char* const* argv, bool wait, int* exit_status);
 // with the signal that ended it in *signal_number (0 when it exited).  False
 // with the system's error when it cannot be started.
 bool run_program(const char* const* argv, int* exit_code, int* signal_number);
+// SUBMIT: runs the file as a program and does not wait for it; with
+// `delete_after` the file is removed once that program has ended.  The name
+// travels as the program's name, never inside command text.
+bool submit_file(const char* path, bool delete_after);
+
+// PRINT: copies the file to `destination` (a device name of host/files.h, or
+// else a path) and waits for the copy.  False, with the last error, when the
+// copy could not start; else *exit_status is 0 for a copy that succeeded.
+bool print_file(const char* path, const char* destination, int* exit_status);
+
 // Runs a command line that a user typed, through the system's command
 // interpreter (the PAUSE statement's job); returns its exit status.
 int run_user_command(const char* command);

@@ -28,13 +28,19 @@
 namespace zandor::host {
 
 // The longest file name the host takes, with its NUL (MAX_PATH on Win32).
-constexpr std::size_t kMaxPath = 4096;
 // The longest name of a directory entry, with its NUL.
 constexpr std::size_t kMaxEntryName = 256;
-// Joins the components of a host name ('\\' on Win32).
-constexpr char kPathSeparator = '/';
+#if defined(_WIN32)
+constexpr std::size_t kMaxPath = 260;
+// Joins the components of a host name.
+constexpr char kPathSeparator = '\\';
 // Separates the directories of a search list.
+constexpr char kPathListSeparator = ';';
+#else
+constexpr std::size_t kMaxPath = 4096;
+constexpr char kPathSeparator = '/';
 constexpr char kPathListSeparator = ':';
+#endif
 
 // A separator between the components of a host name.
 bool is_path_separator(char c);

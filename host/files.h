@@ -1,5 +1,5 @@
-// Files, devices and file names.  A handle is a file descriptor; -1 is the
-// invalid handle.  Every call that fails leaves its reason in last_error()
+// Files, devices and file names.  A handle is a file descriptor (POSIX) or
+// a Win32 handle (Windows); -1 is the invalid handle.  Every call that fails leaves its reason in last_error()
 // (Win32 numbering, host/errors.h) and returns false.
 #pragma once
 
@@ -23,8 +23,8 @@ bool is_disk_file(Handle handle);
 // A second handle on the same open file, sharing its position (DuplicateHandle).
 bool handle_duplicate(Handle handle, Handle* copy);
 // Makes the file of `handle` the process's standard input, output or error
-// (SetStdHandle).  The standard handle keeps its value and shares the
-// position with `handle`.
+// (SetStdHandle).  The standard handle shares the position with `handle`; on
+// POSIX it keeps its value, on Windows it becomes a copy of `handle`.
 bool set_standard_handle(StandardHandle which, Handle handle);
 // An anonymous pipe (CreatePipe).
 bool pipe_create(Handle* read_end, Handle* write_end);
@@ -35,7 +35,9 @@ enum class FileCreation { kCreateNew, kCreateAlways, kOpenExisting, kOpenAlways 
 // Which other opens made through this library may share the file.
 enum class FileShareMode { kShareReadWrite, kDenyNone, kDenyWrite, kDenyRead, kDenyReadWrite };
 
-// Share modes are enforced between the opens this library makes, with
+// On Windows, share modes are CreateFileA's own and device names are the
+// system's (a COM port may be pointed elsewhere by FOR_COM<n>).  On POSIX,
+// share modes are enforced between the opens this library makes, with
 // open-file-description locks on bytes far beyond any data: each open holds
 // a shared lock on a byte for each of "reads", "writes", "denies reading",
 // "denies writing" that applies to it, and an open that conflicts with a lock

@@ -2,6 +2,7 @@
 // layout; it is applied to both the x87 control word and the SSE MXCSR.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 
 namespace zandor::host {
@@ -14,6 +15,16 @@ void fp_clear_status();
 void fp_load_control(std::uint32_t word, std::uint32_t mask);
 // The current control word in the same layout.
 std::uint32_t fp_control();
+
+// The whole environment (control and status of both units), held while code
+// whose own flags the caller must not see runs: fp_hold saves it, clears the
+// flags and masks every exception (feholdexcept); fp_restore puts it back.
+struct FpEnvironment {
+  std::fenv_t saved;
+  std::uint32_t mxcsr;  // the C run-time of Windows does not restore SSE status
+};
+void fp_hold(FpEnvironment* environment);
+void fp_restore(const FpEnvironment& environment);
 
 // The 16-bit x87 control word (0x3F exception masks, 0x300 precision, 0xC00
 // rounding), as the processor holds it.

@@ -3,7 +3,8 @@
 // The library was designed for a Win32 kernel; this interface keeps that
 // model (handles, Win32 error numbers, a control word for the floating-point
 // unit) so that the rest of the code is the same on every host.  host/posix/
-// implements it for Linux; a Win32 implementation could fill it directly.
+// implements it for Linux, host/win32/ for Windows (QELVMDD.DLL); the build
+// takes the one of its target system.
 // Each header holds one concern and records the host choices it makes; this
 // one gathers them for code that uses several.
 #pragma once

@@ -1,7 +1,8 @@
 // The process and its environment: environment variables, the command line
 // and arguments, the error mode, and the end of the process.  The command
-// line is the words of /proc/self/cmdline joined by blanks; the error mode
-// (SetErrorMode) is recorded only, as this is a console library.
+// line is the words of /proc/self/cmdline joined by blanks (Windows:
+// GetCommandLineA); the error mode (SetErrorMode) is recorded only, as this
+// is a console library (Windows hands it to the system as well).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Threads and synchronisation: mutexes, thread identity, sleeping and the
 // library's one thread-local slot.  Mutexes are pthread mutexes; the slot is
 // one pthread key whose destructor frees the thread's block when the thread
-// ends.
+// ends.  On Windows: slim reader/writer locks, and a TLS index whose
+// destructor the DLL's thread-detach notification runs.
 #pragma once
 
 #include <cstdint>

@@ -26,11 +26,13 @@
 #include "qelvmdd/complex_values.h"
 #include "qelvmdd/numeric_intrinsics.h"
 #include "qelvmdd/math_intrinsics.h"
+#include "qelvmdd/register_math.h"
 #include "qelvmdd/character.h"
 #include "qelvmdd/jol_memory_string.h"
 #include "qelvmdd/jol_field.h"
 #include "qelvmdd/date_time.h"
 #include "qelvmdd/random.h"
+#include "qelvmdd/traceback.h"
 #include "qelvmdd/serial_ports.h"
 
 #endif

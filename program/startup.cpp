@@ -3,6 +3,8 @@
 #include <new>
 
 #include "diagnostics/fatal_report.h"
+#include "diagnostics/report.h"
+#include "diagnostics/traceback.h"
 #include "host/host.h"
 #include "qelvmdd/runtime.h"
 #include "runtime/command_line.h"
@@ -103,6 +105,8 @@ void for_rtl_init_(const int32_t* argc, char** argv) {
   });
   // A fault's report ends the console line without waiting for a unit.
   set_fatal_line_ender(end_console_line_after_fault);
+  // Severe reports carry a traceback.
+  set_traceback_writer(write_traceback);
   initialised.store(true);
   if (locked) spin_release(startup_lock);
 }

@@ -81,6 +81,9 @@ std::uint16_t fp_status_word() {
 
 void fp_clear_status() { std::feclearexcept(FE_ALL_EXCEPT); }
 
+void fp_hold(FpEnvironment* environment) { std::feholdexcept(&environment->saved); }
+void fp_restore(const FpEnvironment& environment) { std::fesetenv(&environment.saved); }
+
 std::uint32_t fp_control() {
   std::uint16_t x87 = read_x87();
   std::uint32_t mxcsr = read_mxcsr();

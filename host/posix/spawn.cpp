@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/child_process.h"
 #include "host/environment.h"
+#include "host/files.h"
 #include "host/posix/last_error.h"
 
 extern char** environ;
@@ -57,6 +59,21 @@ bool run_program(const char* const* argv, int* exit_code, int* signal_number) {
   *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   *signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return true;
+}
+
+bool submit_file(const char* path, bool delete_after) {
+  const char* run = "\"$0\" &";
+  const char* run_then_delete = "(\"$0\" && rm -f -- \"$0\") &";
+  const char* argv[] = {"/bin/sh", "-c", delete_after ? run_then_delete : run, path, nullptr};
+  return spawn_process(argv, true, nullptr);
+}
+
+// The printer names map to their devices; anything else is a path.
+bool print_file(const char* path, const char* destination, int* exit_status) {
+  char device[512];
+  if (!device_path(destination, device, sizeof device)) std::snprintf(device, sizeof device, "%s", destination);
+  const char* argv[] = {"cp", "--", path, device, nullptr};
+  return spawn_process(argv, true, exit_status);
 }
 
 int run_user_command(const char* command) {

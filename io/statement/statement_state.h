@@ -44,10 +44,18 @@ struct StatementState {
   std::int64_t held_end = -1;
 
   ConditionCode deferred = kSuccess;  // reported when the statement ends
+  bool conversion_failure_shown = false;  // unformatted: 95 is shown once a statement
+  bool record_written = false;            // unformatted: the last item ended the record in the file
   // When set, the IOSTAT value of a failure whose message is another one.
   ConditionCode failure_iostat = kSuccess;
 
   ListDirectedState list;
+
+  // Text shown after the report of the condition that ends the statement:
+  // the namelist input at a syntax error, the name of a bad reference.
+  static constexpr std::int32_t kDetailSize = 32;
+  char detail[kDetailSize];
+  std::int32_t detail_length = 0;
 };
 
 // Gives a unit a fresh statement state.  Default-initialization runs only the

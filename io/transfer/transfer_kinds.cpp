@@ -4,6 +4,8 @@
 
 #include "io/transfer/formatted_transfer.h"
 #include "io/transfer/list_directed_transfer.h"
+#include "io/transfer/unformatted_transfer.h"
+#include "io/transfer/namelist_transfer.h"
 
 namespace zandor {
 
@@ -19,6 +21,8 @@ const TransferKind* built_in_kind(TransferKindId id) {
   switch (id) {
     case TransferKindId::kFormatted: return &formatted_transfer();
     case TransferKindId::kListDirected: return &list_directed_transfer();
+    case TransferKindId::kUnformatted: return &unformatted_transfer();
+    case TransferKindId::kNamelist: return &namelist_transfer();
     default: return &kNotBuilt;
   }
 }

@@ -37,24 +37,17 @@ bool standard_handle(host::Handle handle) {
 // argument, never inside command text.
 ConditionCode submit(LUB& lub) {
   bool delete_after = lub.attr1 & attr1::kDisposeDelete;
-  const char* run = "\"$0\" &";
-  const char* run_then_delete = "(\"$0\" && rm -f -- \"$0\") &";
-  const char* argv[] = {"/bin/sh", "-c", delete_after ? run_then_delete : run, lub.file_name, nullptr};
   if (delete_after) lub.attr1 &= ~attr1::kDisposeDelete;
-  if (!host::spawn_process(argv, true, nullptr)) return system_failure(lub);
+  if (!host::submit_file(lub.file_name, delete_after)) return system_failure(lub);
   return kSuccess;
 }
 
 // PRINT copies the file to the print device and waits for the copy.
 ConditionCode print(LUB& lub) {
   const char* device = host::env_get(kPrintDeviceVariable);
-  char path[512];
-  // The printer names map to their devices; anything else is a path.
   const char* name = device != nullptr && device[0] != '\0' ? device : kDefaultPrintDevice;
-  if (!host::device_path(name, path, sizeof path)) std::snprintf(path, sizeof path, "%s", name);
-  const char* argv[] = {"cp", "--", lub.file_name, path, nullptr};
   int status = 0;
-  bool started = host::spawn_process(argv, true, &status);
+  bool started = host::print_file(lub.file_name, name, &status);
   if (started && status == 0) return kSuccess;
   lub.last_system_error = started ? 31 : host::last_error();
   if (lub.attr1 & attr1::kDisposeDelete) {

@@ -70,7 +70,7 @@ ConditionCode apply_variable(LUB& lub, const char* value) {
 
 // FORT_CONVERT.<ext> or FORT_CONVERT_<ext> for the file name's extension:
 // the characters after its last dot (one that is not the last character),
-// up to the end or the next '/'.  Names of the environment are matched as
+// up to the end or the next separator of path components.  Names of the environment are matched as
 // given and then in upper case.
 const char* extension_variable(const char* name) {
   if (name == nullptr) return nullptr;
@@ -84,7 +84,9 @@ const char* extension_variable(const char* name) {
   }
   if (dot == length) return nullptr;
   const char* extension = name + dot + 1;
-  std::size_t extension_length = std::strcspn(extension, "/");
+  std::size_t extension_length = 0;
+  while (extension[extension_length] != '\0' && !host::is_path_separator(extension[extension_length]))
+    ++extension_length;
   char variable[32 + 256];
   if (extension_length > 256) return nullptr;
   for (char separator : {'.', '_'}) {

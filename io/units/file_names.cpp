@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/directories.h"
 #include "io/statement/io_error.h"
 #include "io/units/connection.h"
 #include "io/units/operation_codes.h"
@@ -339,12 +340,12 @@ ConditionCode resolve_file_name(LUB& lub, std::int32_t status, const OpenText& f
         if (!has_default) take_full_path(resolved);
       } else if (has_default) {
         std::size_t length = std::strlen(directory);
-        bool separator = directory[length - 1] == '/';
+        bool separator = host::is_path_separator(directory[length - 1]);
         std::size_t name_length = std::strlen(resolved->name);
         if (length + (separator ? 0 : 1) + name_length > kMaxFileName) return cond::kFileNameError;
         char joined[kMaxFileName + 1];
         std::memcpy(joined, directory, length);
-        if (!separator) joined[length++] = '/';
+        if (!separator) joined[length++] = host::kPathSeparator;
         std::memcpy(joined + length, resolved->name, name_length + 1);
         set_name(resolved, joined);
       } else if (!(lub.attr3 & attr3::kCompatibility)) {

@@ -1,20 +1,10 @@
-# Checks the shared library against cmake/entry_points.txt, the list of every
+# Checks the shared library (or QELVMDD.DLL) against cmake/entry_points.txt, the list of every
 # entry point: the library exports exactly the names that have a header
 # there, each is declared in that header, and the names not provided yet are
 # listed.
-execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIB}")
-endif()
-string(REGEX MATCHALL "[0-9a-f]+ [TDBRVW] [^\n]+" lines "${nm_out}")
-set(exported "")
-foreach(line ${lines})
-  string(REGEX REPLACE "^[0-9a-f]+ [A-Z] " "" name "${line}")
-  string(REGEX REPLACE "@.*" "" name "${name}")
-  list(APPEND exported ${name})
-endforeach()
-list(REMOVE_ITEM exported _init _fini QELVMDD_1)
-list(REMOVE_DUPLICATES exported)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/public_entries.cmake)
+zandor_library_exports(${LIB} exported)
+list(REMOVE_ITEM exported QELVMDD_1)
 
 file(STRINGS ${LIST} entries REGEX "^[A-Za-z_]")
 set(provided "")

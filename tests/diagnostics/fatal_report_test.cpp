@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
+#include <chrono>
 #include <cfenv>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 
 #include "diagnostics/fatal_report.h"
 #include "host/faults.h"
+#include "host/files.h"
 #include "io/units/operation_codes.h"
 #include "io/units/unit_table.h"
 #include "runtime/process_end.h"
@@ -24,8 +29,21 @@ using testing::run_in_child;
 
 // A page that faults when touched.
 char* inaccessible_page() {
+#if defined(_WIN32)
+  return static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+#else
   void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return page == MAP_FAILED ? nullptr : static_cast<char*>(page);
+#endif
+}
+
+void make_accessible(char* page) {
+#if defined(_WIN32)
+  DWORD before;
+  VirtualProtect(page, 4096, PAGE_READWRITE, &before);
+#else
+  mprotect(page, 4096, PROT_READ | PROT_WRITE);
+#endif
 }
 
 void touch(char* address) { *reinterpret_cast<volatile char*>(address) = 1; }
@@ -67,7 +85,7 @@ TEST(FatalReport, FaultWhileAnotherThreadHoldsAUnit) {
       LUB* lub = nullptr;
       if (begin_statement(6, op::kWrite, nullptr, &lub) != kSuccess) std::_Exit(3);
       holding.store(true);
-      for (;;) pause();
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     });
     writer.detach();
     while (!holding.load()) std::this_thread::yield();
@@ -78,7 +96,11 @@ TEST(FatalReport, FaultWhileAnotherThreadHoldsAUnit) {
     std::_Exit(5);
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal;
+#if defined(_WIN32)
+  EXPECT_EQ(child.status, 0xC000009Du);  // Windows host: the whole status
+#else
   EXPECT_EQ(child.exit_status, 157);  // 0xC000009D, its low 8 bits
+#endif
   EXPECT_EQ(child.standard_error, "zandor: severe (157): Program Exception - access violation\r\n");
 }
 
@@ -106,7 +128,7 @@ TEST(HostFaults, AccessFaultRecordsCodeAndAddressAndResumes) {
     if (page == nullptr) std::_Exit(4);
     host::install_fault_handler(host::FaultKind::kAccess, [](const host::FaultRecord& fault) {
       seen = fault;
-      mprotect(page, 4096, PROT_READ | PROT_WRITE);
+      make_accessible(page);
       return host::FaultAction::kResume;
     });
     touch(page + 16);
@@ -124,7 +146,9 @@ TEST(HostFaults, FloatingPointFaultCarriesTheStatus) {
     host::install_fault_handler(host::FaultKind::kFloatingPoint, [](const host::FaultRecord& fault) {
       char text[32];
       int length = std::snprintf(text, sizeof text, "%x %x", fault.code, fault.fp_status & 0x1F);
-      if (write(STDOUT_FILENO, text, static_cast<std::size_t>(length)) < 0) std::_Exit(6);
+      if (!host::file_write(host::standard_handle(host::StandardHandle::kOutput), text,
+                            static_cast<std::size_t>(length)))
+        std::_Exit(6);
       std::_Exit(0);
       return host::FaultAction::kPassOn;
     });
@@ -139,7 +163,9 @@ TEST(HostFaults, FloatingPointFaultCarriesTheStatus) {
   EXPECT_EQ(child.standard_output, "c000008e 8");
 }
 
-// Without a handler of the library's the fault takes its usual course.
+#if !defined(_WIN32)
+// Without a handler of the library's the fault takes its usual course (POSIX
+// host: SIGTERM is a signal; on Windows termination is a console event).
 TEST(HostFaults, RemovedHandlerLeavesTheDefaultAction) {
   auto child = run_in_child([] {
     host::install_fault_handler(host::FaultKind::kBreakpoint, [](const host::FaultRecord&) {
@@ -153,6 +179,7 @@ TEST(HostFaults, RemovedHandlerLeavesTheDefaultAction) {
   EXPECT_FALSE(child.exited);
   EXPECT_EQ(child.signal, SIGTRAP);
 }
+#endif
 
 }  // namespace
 }  // namespace zandor

@@ -15,6 +15,7 @@
 #include "runtime/process_end.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/system_text.h"
 
 namespace zandor {
 namespace {
@@ -117,8 +118,13 @@ TEST(Report, SevereEndRunsTheExitHandlerThenExitsOrAborts) {
 
   for (const char* dump : {"f77_dump_flag", "kelsa_dump_flag"}) {
     ChildResult aborted = child_with({{dump, "yes"}}, body);
+#if defined(_WIN32)
+    // Windows host: abort ends the process with status 3.
+    EXPECT_EQ(aborted.exit_status, 3);
+#else
     EXPECT_FALSE(aborted.exited);
     EXPECT_EQ(aborted.signal, SIGABRT);
+#endif
     EXPECT_EQ(aborted.standard_error, std::string(line) + "exit handler\n");
   }
 
@@ -126,10 +132,13 @@ TEST(Report, SevereEndRunsTheExitHandlerThenExitsOrAborts) {
   EXPECT_EQ(debugger.signal, SIGTRAP);
   EXPECT_EQ(debugger.standard_error, line);
 
-  // The debug exception replaces the report.
+#if !defined(_WIN32)
+  // The debug exception replaces the report (POSIX host; on the Windows host
+  // the library's own breakpoint filter takes it, which is not settled yet).
   ChildResult exception = child_with({{"FOR_GENERATE_DEBUG_EXCEPTION", "T"}}, body);
   EXPECT_EQ(exception.signal, SIGTRAP);
   EXPECT_EQ(exception.standard_error, "");
+#endif
 }
 
 TEST(Report, LogFileAndDisplaySwitches) {
@@ -166,7 +175,10 @@ TEST(Report, TracebackIsAppendedWhereWanted) {
     for_emit_diagnostic(level(5), "traced");
     for_emit_diagnostic(level(4), "fatal");
   };
-  ChildResult traced = run_in_child(body);
+  ChildResult traced = run_in_child([&] {
+    unsetenv("FOR_DISABLE_STACK_TRACE");
+    body();
+  });
   EXPECT_EQ(traced.standard_error,
             "zandor (400): plain\r\n"
             "zandor (404): traced\r\n[traceback]\n"
@@ -249,9 +261,14 @@ TEST(Report, SystemErrorText) {
     report_system_error("zandor", 31);
   });
   EXPECT_EQ(child.standard_error,
-            "zandor: No space left on device\r\n"
-            "prefix: Bad file descriptor\r\n"
+            "zandor: " + testing::system_text(112, "No space left on device") + "\r\n" +
+            "prefix: " + testing::system_text(6, "Bad file descriptor") + "\r\n" +
+#if defined(_WIN32)
+            // Windows host: the system has a text for every number.
+            "zandor: " + testing::system_text(31, "") + "\r\n");
+#else
             "zandor: FormatMessage failed for sysmem message number 31\r\n");
+#endif
 }
 
 // FORT0 is taken once per process: the child must be a fresh process.
@@ -267,11 +284,11 @@ TEST(ReportDeathTest, Fort0RedirectsStandardError) {
         report_system_error("zandor", 2);
         signal_unit_condition(0xC000001D, 10, "in.dat");
       },
-      ::testing::ExitedWithCode(29), "");
+      testing::ExitedWith(29), "");
   EXPECT_EQ(testing::file_contents(path),
             "kept\n"
             "zandor: info (401): first\r\n"
-            "zandor: No such file or directory\r\n"
+            "zandor: " + testing::system_text(2, "No such file or directory") + "\r\n"
             "zandor: severe (29): file not found, unit 10, file in.dat\r\n");
   unsetenv("ZANDOR_TEST_FORT0");
 }

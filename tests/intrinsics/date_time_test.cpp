@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 #include <time.h>
 
 #include <cmath>
@@ -281,7 +285,11 @@ TEST(DateAndTime, FollowsTheLocalClock) {
   for_date_and_time(nullptr, 0, nullptr, 0, zone, 5, values, 4);
   time_t after = time(nullptr);
   tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &before);
+#else
   localtime_r(&before, &local);
+#endif
   // The instant the values name, back in UTC seconds.
   tm fields{};
   fields.tm_year = values[0] - 1900;
@@ -290,19 +298,35 @@ TEST(DateAndTime, FollowsTheLocalClock) {
   fields.tm_hour = values[4];
   fields.tm_min = values[5];
   fields.tm_sec = values[6];
+#if defined(_WIN32)
+  time_t named = _mkgmtime(&fields) - values[3] * 60;
+  long offset_seconds = static_cast<long>(_mkgmtime(&local) - before);
+#else
   time_t named = timegm(&fields) - values[3] * 60;
+  long offset_seconds = local.tm_gmtoff;
+#endif
   EXPECT_GE(named, before);
   EXPECT_LE(named, after);
-  EXPECT_EQ(values[3], local.tm_gmtoff / 60);
+  EXPECT_EQ(values[3], offset_seconds / 60);
   EXPECT_GE(values[7], 0);
   EXPECT_LE(values[7], 999);
 }
 
+#if defined(_WIN32)
+// Windows host: the process times of the system.
+double rusage_seconds() {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  auto seconds = [](const FILETIME& t) { return ((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7; };
+  return seconds(kernel) + seconds(user);
+}
+#else
 double rusage_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
+#endif
 
 TEST(CpuTime, FollowsTheProcessTimes) {
   // Burn a little CPU so that the clock moves.

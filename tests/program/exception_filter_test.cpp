@@ -223,6 +223,7 @@ std::size_t show_exception(void* exception_pointers, char* buffer, std::size_t u
 TEST(ExceptionFilter, TracebackStartsFromTheExceptionPointers) {
   SKIP_WHEN_SANITIZER_TAKES_FAULTS();
   ChildResult child = run_in_child([] {
+    unsetenv("FOR_DISABLE_STACK_TRACE");  // the test programs start with it set
     set_traceback_writer(show_exception);
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile char*>(page) = 1;

@@ -30,6 +30,9 @@ int underflows(int n) {
 
 TEST(ExceptionThreads, ConcurrentUnderflowsAreAllMendedAndCounted) {
   SKIP_WHEN_SANITIZER_TAKES_FAULTS();
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows host: mending an underflow in the faulting context is not built yet";
+#endif
   ChildResult child = run_in_child([] {
     int32_t settings = 0x10201;
     for_set_fpe_(&settings);

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
 #include "qelvmdd/runtime.h"
+#include "tests/support/unit_fixture.h"
 
 namespace {
 
@@ -57,16 +59,17 @@ TEST(Pause, PromptsByOperandAndReturnsAtAnEmptyLine) {
 }
 
 TEST(Pause, RunsATypedCommandAndPromptsAgain) {
-  char marker[] = "/tmp/zandor-pause-marker-XXXXXX";
-  int fd = mkstemp(marker);
-  close(fd);
-  unlink(marker);
-  std::string command = std::string("touch ") + marker + "\n";
+  std::string marker = zandor::testing::temp_path("pause-marker");
+#if defined(_WIN32)
+  std::string command = "type nul > \"" + marker + "\"\n";  // Windows host: cmd.exe
+#else
+  std::string command = "touch '" + marker + "'\n";
+#endif
   // One read takes the command line; the next one the empty line.
   std::string printed = pause_with("7", command);
   EXPECT_EQ(printed, "Fortran Pause - 7\nFortran Pause - 7\n");
-  EXPECT_EQ(access(marker, F_OK), 0) << "the command ran";
-  unlink(marker);
+  EXPECT_TRUE(std::filesystem::exists(marker)) << "the command ran";
+  std::filesystem::remove(marker);
 }
 
 TEST(Pause, EndOfInputEndsThePause) {

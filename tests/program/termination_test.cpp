@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "host/host.h"
 #include "qelvmdd/open_builder.hpp"
 #include "qelvmdd/runtime.h"
 #include "qelvmdd/statement_builder.hpp"
@@ -108,17 +110,19 @@ TEST(Termination, EndsWhileAnotherThreadWaitsForInput) {
   for (const auto& [name, end] : ends) {
     Files files;
     ChildResult child = run_in_child([&] {
+#if !defined(_WIN32)
       alarm(20);  // a hang ends the child by SIGALRM instead of the test
-      int input[2];
-      ASSERT_EQ(pipe(input), 0);
-      dup2(input[0], STDIN_FILENO);
+#endif
+      host::Handle reader_end, writer_end;
+      ASSERT_TRUE(host::pipe_create(&reader_end, &writer_end));
+      ASSERT_TRUE(host::set_standard_handle(host::StandardHandle::kInput, reader_end));
       write_records(files);
       std::thread reader([] {
         float v = 0;
         Statement::read_list(5).item(v).end();  // READ (5,*) V: never satisfied
       });
       reader.detach();
-      usleep(200000);  // the reader holds unit 5 by now
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reader holds unit 5 by now
       end();
     });
     EXPECT_TRUE(child.exited) << name << " signal " << child.signal;

@@ -50,6 +50,7 @@ ChildResult run_in_child(const std::function<void()>& body) {
   waitpid(child, &status, 0);
   result.exited = WIFEXITED(status);
   if (result.exited) result.exit_status = WEXITSTATUS(status);
+  result.status = static_cast<std::uint32_t>(result.exit_status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "io/units/file_share.h"
@@ -68,8 +69,7 @@ void size_records(LUB& lub, const InputUnitOptions& options) {
 
 std::string make_temporary_file(std::string_view contents) {
   static std::atomic<unsigned> serial{0};
-  const char* directory = host::env_get("TMPDIR");
-  std::string base = directory != nullptr && *directory != '\0' ? directory : "/tmp";
+  std::string base = std::filesystem::temp_directory_path().string();
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = base + "/zandor_input_" + std::to_string(random()) + "_" + std::to_string(serial++);

@@ -32,11 +32,11 @@ class TempDirectory {
       path_ = inherited;
       return;
     }
-    char pattern[] = "/tmp/zandor-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "zandor-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
     owned_ = true;
-    setenv(kVariable, pattern, 1);
+    setenv(kVariable, pattern.c_str(), 1);
   }
   ~TempDirectory() {
     std::error_code ignored;
@@ -62,11 +62,30 @@ bool holds_unit(const LUB& lub) {
 
 }  // namespace
 
+#if defined(_WIN32)
+// Windows host: a child process runs its test anew (there is no fork), so a
+// name depends only on the running test and the count of names it asked for
+// before, and the child finds the files of its parent under the same names.
+std::string temp_path(std::string_view name) {
+  static std::string test;
+  static int serial = 0;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string now = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "";
+  if (now != test) {
+    test = now;
+    serial = 0;
+  }
+  for (char& c : now)
+    if (c == '/') c = '_';
+  return temp_directory() + "/" + now + "-" + std::to_string(++serial) + "-" + std::string(name);
+}
+#else
 std::string temp_path(std::string_view name) {
   static int serial = 0;
   return temp_directory() + "/" + std::to_string(getpid()) + "-" + std::to_string(++serial) + "-" +
          std::string(name);
 }
+#endif
 
 std::string file_contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

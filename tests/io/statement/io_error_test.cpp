@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +16,7 @@
 #include "runtime/lock_tables.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/system_text.h"
 
 namespace zandor {
 namespace {
@@ -118,7 +118,7 @@ TEST(RaiseIoError, ReportedConditions) {
       {attr1::kEndSpecifier, cond::kEndOfRecordDuringRead, 0, true,
        "zandor: severe (268): end of record during read, unit 10, file " + path + "\r\n", 268 & 0xFF},
       {0, kOpenFailure, 5, true,
-       "zandor: Permission denied\r\nzandor: severe (30): open failure, unit 10, file " + path + "\r\n", 30},
+       "zandor: " + testing::system_text(5, "Permission denied") + "\r\nzandor: severe (30): open failure, unit 10, file " + path + "\r\n", 30},
       {0, kFileNotFound, 0, false, "zandor: severe (29): file not found, unit 10, file \"Unknown\"\r\n", 29},
       // A warning is shown and the statement goes on.
       {0, cond::kOutputConversion, 0, true,
@@ -197,7 +197,7 @@ TEST(RaiseIoError, UndoConnectionLeavesTheUnitEmpty) {
   EXPECT_EQ(lub.file_share, nullptr);
   EXPECT_EQ(lub.handle, 0);
   EXPECT_EQ(lub.record_number, 0);
-  EXPECT_EQ(fcntl(handle, F_GETFD), -1) << "the handle was closed";
+  EXPECT_FALSE(host::handle_valid(handle)) << "the handle was closed";
 }
 
 LUB* closed_unit = nullptr;
@@ -252,7 +252,8 @@ TEST(LastError, GerrorGivesTheMessageOfTheLastError) {
   EXPECT_EQ(gerror(40).substr(0, 32), std::string("file not found, unit 10, file \r\n"));
 
   store_last_error(severe(38), 112, 10);
-  EXPECT_EQ(gerror(30), std::string("No space left on device") + std::string(7, '\0'));
+  std::string full = testing::system_text(112, "No space left on device");
+  EXPECT_EQ(gerror(30), full.substr(0, 30) + std::string(30 - std::min<std::size_t>(full.size(), 30), '\0'));
   errsns();
   EXPECT_EQ(gerror(4), std::string(4, '\0'));
 }

@@ -6,6 +6,7 @@
 
 #include "io/statement/item_descriptor.h"
 #include "qelvmdd/statement_builder.hpp"
+#include "tests/support/child_process.h"
 
 namespace zandor {
 namespace {
@@ -156,10 +157,10 @@ TEST(ItemDecoder, BadTypesAndClassesAreRefused) {
 
 TEST(ItemDecoderDeathTest, InvalidCodeAndClassTwoAreConsistencyFailures) {
   std::int32_t n = 0;
-  EXPECT_EXIT(decode_first(ItemStream().raw(3, 3, {0})), ::testing::ExitedWithCode(8),
+  EXPECT_EXIT(decode_first(ItemStream().raw(3, 3, {0})), testing::ExitedWith(8),
               "internal consistency check failure, file for_desc_item");
   EXPECT_EXIT(decode_first(ItemStream().raw(9, 2, {reinterpret_cast<qelvmdd_word>(&n)})),
-              ::testing::ExitedWithCode(8), "internal consistency check failure");
+              testing::ExitedWith(8), "internal consistency check failure");
 }
 
 TEST(ItemDecoder, GroupItemsAndLookAhead) {

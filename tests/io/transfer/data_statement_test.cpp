@@ -238,14 +238,6 @@ TEST_F(DataStatementTest, ATransferFailureEndsTheStatementWithItsCondition) {
   EXPECT_EQ(s.item(n).end(), 0);
 }
 
-TEST_F(DataStatementTest, KindsNotBuiltSayNotImplemented) {
-  for (int k = 0; k < kTransferKindCount; ++k) install_transfer_kind(static_cast<TransferKindId>(k), nullptr);
-  connect(38, attr1::kUnformatted | attr1::kSequential);
-  std::int32_t n = 0;
-  Statement s = Statement::write_unformatted(38).iostat();
-  EXPECT_EQ(s.item(n).end(), 2);
-}
-
 TEST_F(DataStatementTest, FormatSyntaxErrorEndsTheStatementWith62) {
   char record[10];
   ::testing::internal::CaptureStderr();

@@ -335,6 +335,13 @@ TEST(FormatCompiler, ReportsCondition58OnStandardError) {
   ConditionCode status =
       compile_format_text(text.data(), static_cast<std::uint32_t>(text.size()), &format);
   std::string printed = ::testing::internal::GetCapturedStderr();
+  // GoogleTest reads captured output back in text mode on a Windows host,
+  // which turns CR LF into LF.
+#if defined(_WIN32)
+  std::string with_cr;
+  for (char c : printed) with_cr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  printed = with_cr;
+#endif
   EXPECT_EQ(status, cond::kFormatSyntaxError);
   EXPECT_EQ(number_of(status), 62);
   EXPECT_EQ(printed, "zandor: info (58): format syntax error at or near F3.1)\r\n");

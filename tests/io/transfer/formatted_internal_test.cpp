@@ -248,6 +248,13 @@ TEST(FormattedWrite, DeferredConversionErrorIsReportedAndTheProgramGoesOn) {
   s.item(big).item(big);
   s.end();
   std::string printed = ::testing::internal::GetCapturedStderr();
+  // GoogleTest reads captured output back in text mode on a Windows host,
+  // which turns CR LF into LF.
+#if defined(_WIN32)
+  std::string with_cr;
+  for (char c : printed) with_cr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  printed = with_cr;
+#endif
   EXPECT_EQ(printed, "zandor: error (63): output conversion error, unit -5, file Internal Formatted Write\r\n");
   EXPECT_EQ(std::string(line, 4), "****");
 }

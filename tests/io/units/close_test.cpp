@@ -1,8 +1,12 @@
 // CLOSE: dispositions, held records, unconnected units.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -104,6 +108,21 @@ TEST(Close, PrintCopiesTheFileToThePrintDeviceAndWaits) {
   EXPECT_FALSE(exists(unit.path()));
 }
 
+#if defined(_WIN32)
+// Windows host: the program is a command script.
+TEST(Close, SubmitRunsTheFileAsAProgram) {
+  std::string marker = testing::temp_path("submitted.out");
+  TestUnit unit(file_unit("job; with-semicolon.bat"));
+  unit.release();
+  std::string command = "@echo ran> \"" + marker + "\"";
+  EXPECT_EQ(Statement::write_fmt(22, "(A)").item(command).end(), 0);
+  EXPECT_EQ(close_unit_with(22, "SUBMIT"), 0);
+  unit.closed_by_library();
+  for (int i = 0; i < 500 && testing::file_contents(marker).empty(); ++i) Sleep(10);  // SUBMIT does not wait
+  EXPECT_EQ(testing::file_contents(marker), "ran\r\n");
+  EXPECT_TRUE(exists(unit.path()));
+}
+#else
 TEST(Close, SubmitRunsTheFileAsAProgram) {
   std::string marker = testing::temp_path("submitted.out");
   UnitConfig c = file_unit("job; with-semicolon.sh");
@@ -119,6 +138,7 @@ TEST(Close, SubmitRunsTheFileAsAProgram) {
   EXPECT_EQ(testing::file_contents(marker), "ran\n");
   EXPECT_TRUE(exists(unit.path()));
 }
+#endif
 
 }  // namespace
 }  // namespace zandor

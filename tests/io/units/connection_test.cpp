@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_identity.h"
 #include "host/host.h"
 #include "io/transfer/formatted_context.h"
 #include "io/units/connection.h"
@@ -19,6 +20,7 @@
 #include "qelvmdd/statement_builder.hpp"
 #include "runtime/command_line.h"
 #include "tests/support/unit_files.h"
+#include "tests/support/child_process.h"
 
 namespace zandor {
 namespace {
@@ -218,8 +220,13 @@ TEST_F(ConnectionTest, StandardUnitsTakeTheStandardHandles) {
 }
 
 TEST_F(ConnectionTest, NamesAreOpenedAsTheyAre) {
+#if defined(_WIN32)
+  // Windows host: the quote, '*' and '?' cannot be in a file name.
+  const char* names[] = {"with blank.dat", "quote'and", "semi;colon", "-leading-dash", "$(echo x)"};
+#else
   const char* names[] = {"with blank.dat", "quote'and\"double", "semi;colon", "-leading-dash", "$(echo x)",
                          "star*and?"};
+#endif
   std::int32_t unit = 10;
   for (const char* name : names) {
     ASSERT_EQ(Open(use(unit)).text(QELVMDD_OPEN_FILE, std::string("  ") + name + "   ").iostat().call(), 0) << name;
@@ -247,7 +254,7 @@ TEST_F(ConnectionTest, DefaultFileIsTheDirectory) {
   ASSERT_EQ(Open(use(11)).text(QELVMDD_OPEN_FILE, "x.dat").text(QELVMDD_OPEN_DEFAULTFILE, path("data"))
                 .text(QELVMDD_OPEN_SHARE, "DENYNONE").call(),
             0);
-  EXPECT_EQ(std::string(lub(11)->file_name), path("data/x.dat"));
+  EXPECT_EQ(std::string(lub(11)->file_name), (directory_ / "data" / "x.dat").string()) << "the host's separator";
   EXPECT_TRUE(exists("data/x.dat"));
   // A joined name longer than 256 characters is a file name error.
   EXPECT_EQ(Open(use(12)).text(QELVMDD_OPEN_FILE, std::string(200, 'y')).text(QELVMDD_OPEN_DEFAULTFILE,
@@ -258,19 +265,30 @@ TEST_F(ConnectionTest, DefaultFileIsTheDirectory) {
 
 TEST_F(ConnectionTest, ScratchFilesAreNewHiddenAndGoneWhenClosed) {
   set_env("TMPDIR", directory_.string());
+  set_env("TMP", directory_.string());  // Windows host: GetTempPathA reads TMP
   // OPEN (10, STATUS='SCRATCH')
   ASSERT_EQ(Open(use(10)).text(QELVMDD_OPEN_STATUS, "scratch").call(), 0);
   LUB* scratch = lub(10);
   std::string name = scratch->file_name;
   EXPECT_EQ(name.rfind(path("FOR"), 0), 0u) << name;
+#if defined(_WIN32)
+  // Windows host: the name goes when the last handle closes.
+  EXPECT_TRUE(std::filesystem::exists(name)) << "kept while open";
+#else
   EXPECT_FALSE(std::filesystem::exists(name)) << "deleted once open";
+#endif
   EXPECT_TRUE(scratch->attr1 & attr1::kScratch);
   ASSERT_TRUE(host::file_write(scratch->handle, "abc", 3));
   // Another scratch unit gets another file; a failed one leaves nothing.
   ASSERT_EQ(Open(use(11)).text(QELVMDD_OPEN_STATUS, "SCRATCH").call(), 0);
   EXPECT_NE(std::string(lub(11)->file_name), name);
   EXPECT_EQ(Open(use(12)).text(QELVMDD_OPEN_STATUS, "SCRATCH").text(QELVMDD_OPEN_DISPOSE, "SAVE").iostat().call(), 46);
+#if defined(_WIN32)
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), std::filesystem::directory_iterator()), 2)
+      << "the two open scratch files alone";
+#else
   EXPECT_TRUE(std::filesystem::is_empty(directory_));
+#endif
 }
 
 TEST_F(ConnectionTest, StatusesCreateReplaceAndRefuse) {
@@ -285,7 +303,12 @@ TEST_F(ConnectionTest, StatusesCreateReplaceAndRefuse) {
   EXPECT_EQ(Open(use(14)).text(QELVMDD_OPEN_FILE, "no/such/dir/f").flags(kCompatibility).iostat().call(), 602);
   // A name the system cannot take; a failure without a message of its own
   // keeps the system error for the report.
+#if defined(_WIN32)
+  // Windows host: the system takes the long name for a path that is not there.
+  EXPECT_EQ(Open(use(15)).text(QELVMDD_OPEN_FILE, std::string(300, 'n')).iostat().call(), 29);
+#else
   EXPECT_EQ(Open(use(15)).text(QELVMDD_OPEN_FILE, std::string(300, 'n')).iostat().call(), 43);
+#endif
   // A directory is not a file to connect, read-only neither.
   std::filesystem::create_directory(directory_ / "folder");
   EXPECT_EQ(Open(use(17)).text(QELVMDD_OPEN_FILE, "folder").text(QELVMDD_OPEN_STATUS, "OLD").iostat().call(), 9);
@@ -293,9 +316,12 @@ TEST_F(ConnectionTest, StatusesCreateReplaceAndRefuse) {
   EXPECT_EQ(Open(use(18)).text(QELVMDD_OPEN_STATUS, "SCRATCH").text(QELVMDD_OPEN_DEFAULTFILE, path("nowhere"))
                 .iostat().call(),
             29);
+#if !defined(_WIN32)
+  // POSIX host: a symbolic link to itself (a Windows host needs a privilege to make one).
   std::filesystem::create_symlink("loop", directory_ / "loop");
   EXPECT_EQ(Open(use(16)).text(QELVMDD_OPEN_FILE, "loop").iostat().call(), 30);
   EXPECT_NE(last_system_error(), 0);
+#endif
 }
 
 // ---- devices ----
@@ -314,12 +340,15 @@ TEST_F(ConnectionTest, DeviceNames) {
   EXPECT_TRUE(console->attr3 & attr3::kConsolePerOperation) << "a re-OPEN keeps the binding";
   EXPECT_FALSE(console->attr1 & attr1::kBlankNull);
 
-  // The longer device names with an extension are ordinary files.
+#if !defined(_WIN32)
+  // The longer device names with an extension are ordinary files (POSIX
+  // host: on Windows the system itself takes them for the devices).
   ASSERT_EQ(Open(use(11)).text(QELVMDD_OPEN_FILE, "CONOUT$.txt").call(), 0);
   ASSERT_EQ(Open(use(12)).text(QELVMDD_OPEN_FILE, "LPT1.txt").call(), 0);
   EXPECT_TRUE(exists("CONOUT$.txt"));
   EXPECT_TRUE(exists("LPT1.txt"));
   EXPECT_EQ(lub(12)->device_code, device::kFile);
+#endif
 
   ASSERT_EQ(Open(use(13)).text(QELVMDD_OPEN_FILE, "NUL").text(QELVMDD_OPEN_STATUS, "REPLACE").call(), 0);
   EXPECT_EQ(lub(13)->device_code, device::kNull);
@@ -327,7 +356,7 @@ TEST_F(ConnectionTest, DeviceNames) {
   EXPECT_FALSE(lub(13)->attr3 & attr3::kBuffered);
 
   // The first serial port under any of its names, here the null device.
-  set_env("FOR_COM1", "/dev/null");
+  set_env("FOR_COM1", host::path_exists("/dev/null") ? "/dev/null" : "NUL");
   ASSERT_EQ(Open(use(14)).text(QELVMDD_OPEN_FILE, "aux").call(), 0);
   EXPECT_EQ(std::string(lub(14)->file_name), "COM1");
   EXPECT_EQ(lub(14)->device_code, device::kSerialPort);
@@ -415,6 +444,8 @@ TEST_F(ConnectionTest, RefusedOpenForSharingLeavesTheDataAlone) {
   write_file("keep.dat", "precious");
   ASSERT_EQ(Open(use(10)).text(QELVMDD_OPEN_FILE, "keep.dat").text(QELVMDD_OPEN_SHARE, "DENYRW").call(), 0);
   EXPECT_EQ(Open(use(11)).text(QELVMDD_OPEN_FILE, "keep.dat").text(QELVMDD_OPEN_STATUS, "REPLACE").iostat().call(), 30);
+  // Windows host: the share mode holds against the test's own reading too.
+  ASSERT_EQ(close_connection(*lub(10)), kSuccess);
   EXPECT_EQ(read_file("keep.dat"), "precious");
 }
 
@@ -586,12 +617,31 @@ int ask_for_names(const std::string& answers) {
 
 TEST_F(ConnectionTest, MissingNamesComeFromTheCommandLineThenTheConsole) {
   write_file("answers.txt", "\n   \r\n  third.dat \r\n");
-  EXPECT_EXIT(std::_Exit(ask_for_names(path("answers.txt"))), ::testing::ExitedWithCode(24),
+  EXPECT_EXIT(std::_Exit(ask_for_names(path("answers.txt"))), testing::ExitedWith(24),
               "severe \\(24\\): end-of-file during read, unit 23");
 }
 
 // ---- host names ----
 
+#if defined(_WIN32)
+// Windows host: GetFullPathNameA, with drives and backslashes.
+TEST(HostFileNames, FullPathNamesAreLexical) {
+  char path[64];
+  std::string cwd = std::filesystem::current_path().string();
+  ASSERT_TRUE(host::full_path_name("C:\\a\\.\\b\\\\c\\..\\d", path, sizeof path));
+  EXPECT_STREQ(path, "C:\\a\\b\\d");
+  ASSERT_TRUE(host::full_path_name("C:\\..\\..", path, sizeof path));
+  EXPECT_STREQ(path, "C:\\");
+  ASSERT_TRUE(host::full_path_name("C:\\x", path, 5));
+  EXPECT_STREQ(path, "C:\\x");
+  EXPECT_FALSE(host::full_path_name("C:\\xy", path, 5));
+  EXPECT_EQ(host::last_error(), 206u);
+  EXPECT_FALSE(host::full_path_name("", path, sizeof path));
+  char relative[4096];
+  ASSERT_TRUE(host::full_path_name("q\\..\\r", relative, sizeof relative));
+  EXPECT_EQ(std::string(relative), cwd + "\\r");
+}
+#else
 TEST(HostFileNames, FullPathNamesAreLexical) {
   char path[64];
   std::string cwd = std::filesystem::current_path().string();
@@ -608,6 +658,7 @@ TEST(HostFileNames, FullPathNamesAreLexical) {
   ASSERT_TRUE(host::full_path_name("q/../r", relative, sizeof relative));
   EXPECT_EQ(std::string(relative), cwd == "/" ? "/r" : cwd + "/r");
 }
+#endif
 
 }  // namespace
 }  // namespace zandor

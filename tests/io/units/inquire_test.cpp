@@ -398,7 +398,12 @@ TEST_F(InquireTest, ByFileFindsTheConnectedUnitOrAsksTheFileSystem) {
       {"open.dat", {{"EXIST", "-1"}, {"OPENED", "-1"}, {"NUMBER", "30"}, {"NAME", path("open.dat")},
                     {"ACCESS", "SEQUENTIAL"}}},
       {"./folder/../open.dat", {{"OPENED", "-1"}, {"NUMBER", "30"}, {"NAME", path("open.dat")}}},
+#if defined(_WIN32)
+      // Windows host: names differing in case name the same file.
+      {"OPEN.DAT", {{"EXIST", "-1"}, {"OPENED", "-1"}, {"NUMBER", "30"}}},
+#else
       {"OPEN.DAT", {{"EXIST", "0"}, {"OPENED", "0"}, {"NAME", path("OPEN.DAT")}}},  // another file here
+#endif
       {"folder", {{"EXIST", "-1"}, {"OPENED", "0"}}},
       {"absent.dat", {{"EXIST", "0"}, {"OPENED", "0"}, {"NAMED", "-1"}, {"NAME", path("absent.dat")}}},
       {"con.txt", {{"EXIST", "-1"}, {"NAME", "con"}}},
@@ -423,9 +428,15 @@ TEST_F(InquireTest, ByFileFindsTheConnectedUnitOrAsksTheFileSystem) {
 
 TEST_F(InquireTest, AnotherNameForTheFileFindsTheUnit) {
   ASSERT_EQ(Open(use(31)).text(QELVMDD_OPEN_FILE, "target.dat").iostat().call(), 0);
-  ASSERT_EQ(symlink("target.dat", "link.dat"), 0);
-  ASSERT_EQ(link("target.dat", "hard.dat"), 0);
-  for (const char* name : {"link.dat", "hard.dat"}) {
+  std::filesystem::create_hard_link("target.dat", "hard.dat");
+#if defined(_WIN32)
+  // Windows host: symbolic links need a privilege; the hard link stands alone.
+  const char* names[] = {"hard.dat"};
+#else
+  std::filesystem::create_symlink("target.dat", "link.dat");
+  const char* names[] = {"link.dat", "hard.dat"};
+#endif
+  for (const char* name : names) {
     std::int32_t number = 0;
     char stored[300];
     ASSERT_EQ(Inquire::by_file().file(name).answer(QELVMDD_INQUIRE_NUMBER, number)
@@ -445,7 +456,9 @@ TEST_F(InquireTest, DefaultFileIsJoinedBeforeTheName) {
                 .answer(QELVMDD_INQUIRE_NAME, name, 300).call(),
             0);
   EXPECT_EQ(exist.value, -1);
-  EXPECT_EQ(std::string(name, path("data/x.dat").size()), path("data/x.dat"));
+  // Joined with the host's separator.
+  std::string joined = (directory_ / "data" / "x.dat").string();
+  EXPECT_EQ(std::string(name, joined.size()), joined);
 
   // A joined name longer than a file name can be.
   EXPECT_EQ(Inquire::by_file().file(std::string(200, 'n')).default_file(std::string(100, 'd'))

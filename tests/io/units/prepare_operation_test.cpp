@@ -13,6 +13,7 @@
 #include "runtime/lock_tables.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/system_text.h"
 
 namespace zandor {
 namespace {
@@ -112,7 +113,7 @@ TEST(PrepareForOperation, FailedHeldRecordWithoutIostatEndsTheProgram) {
   });
   EXPECT_EQ(child.exit_status, 38);
   EXPECT_EQ(child.standard_error,
-            "zandor: No space left on device\r\n"
+            "zandor: " + testing::system_text(112, "No space left on device") + "\r\n"
             "zandor: severe (38): error during write, unit 11, file console\r\n");
 }
 

@@ -19,7 +19,9 @@ using test::InputUnit;
 using test::InputUnitOptions;
 using test::StandardInputRedirect;
 
-const host::Handle kStandardInput = host::standard_handle(host::StandardHandle::kInput);
+// Read when used: a Windows host gives the redirected standard input a new
+// handle value.
+host::Handle standard_input() { return host::standard_handle(host::StandardHandle::kInput); }
 
 InputUnitOptions text_lines(std::uint32_t allocation = 0) {
   InputUnitOptions options;
@@ -56,12 +58,12 @@ TEST(RecordInputStandardInput, DiskFileIsLeftRightAfterTheLineRead) {
   {
     StandardInputRedirect redirect(file);
     InputUnit unit("", text_lines());
-    unit.read_from(kStandardInput);
+    unit.read_from(standard_input());
     std::string record;
     ASSERT_EQ(unit.read(&record), kSuccess);
     EXPECT_EQ(record, "first");
     std::int64_t position = 0;
-    ASSERT_TRUE(host::file_seek(kStandardInput, 0, host::SeekFrom::kCurrent, &position));
+    ASSERT_TRUE(host::file_seek(standard_input(), 0, host::SeekFrom::kCurrent, &position));
     EXPECT_EQ(position, 6);
     EXPECT_EQ(unconsumed_input(unit.lub()), 0u);
     // A line longer than the 256-byte pieces.
@@ -69,7 +71,7 @@ TEST(RecordInputStandardInput, DiskFileIsLeftRightAfterTheLineRead) {
     EXPECT_EQ(record, long_line);
     ASSERT_EQ(unit.read(&record), kSuccess);
     EXPECT_EQ(record, "third");
-    EXPECT_EQ(read_rest(kStandardInput), "rest\n");
+    EXPECT_EQ(read_rest(standard_input()), "rest\n");
   }
   host::file_close(file);
   host::file_delete(path.c_str());
@@ -86,14 +88,14 @@ TEST(RecordInputStandardInput, PipeIsReadNoFurtherThanTheLine) {
   {
     StandardInputRedirect redirect(read_end);
     InputUnit unit("", text_lines(64));
-    unit.read_from(kStandardInput);
+    unit.read_from(standard_input());
     std::string record;
     ASSERT_EQ(unit.read(&record), kSuccess);
     EXPECT_EQ(record, "one");
     ASSERT_EQ(unit.read(&record), kSuccess);
     EXPECT_EQ(record, long_line);
     EXPECT_GE(unit.lub().buffer_allocation, 301u);
-    EXPECT_EQ(read_rest(kStandardInput), "rest");
+    EXPECT_EQ(read_rest(standard_input()), "rest");
     EXPECT_EQ(unit.read(&record), cond::kEndOfFileDuringRead);
   }
   host::file_close(read_end);
@@ -107,7 +109,7 @@ TEST(RecordInputStandardInput, PipeLastLineWithoutLineEnd) {
   {
     StandardInputRedirect redirect(read_end);
     InputUnit unit("", text_lines());
-    unit.read_from(kStandardInput);
+    unit.read_from(standard_input());
     ConditionCode ended = kSuccess;
     EXPECT_EQ(unit.read_all(&ended), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(ended, cond::kEndOfFileDuringRead);

@@ -3,7 +3,11 @@
 // direct-access records.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -226,6 +230,9 @@ TEST(RecordInputLarge, LongLineDoublesTheBuffer) {
   EXPECT_EQ(record, "next");
 }
 
+// An unformatted VARIABLE record longer than the buffer grows it (allocation
+// and record size) to 128 KiB at once, so that later records of its length
+// come many to a read.
 TEST(RecordInputLarge, LongVariableRecordGrowsTheBufferToItsSize) {
   std::string data(50000, 'v');
   std::string word = "\x50\xc3\0\0"s;  // 50000
@@ -233,8 +240,8 @@ TEST(RecordInputLarge, LongVariableRecordGrowsTheBufferToItsSize) {
   std::string record;
   ASSERT_EQ(unit.read(&record), kSuccess);
   EXPECT_EQ(record, data);
-  EXPECT_EQ(unit.lub().buffer_allocation, 50000u + 8 + 4);
-  EXPECT_EQ(unit.lub().record_size, 50000u + 8 + 4);
+  EXPECT_EQ(unit.lub().buffer_allocation, 131072u);
+  EXPECT_EQ(unit.lub().record_size, 131072u);
   ASSERT_EQ(unit.read(&record), kSuccess);
   EXPECT_EQ(record, "!");
 }
@@ -304,7 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordInputMalformed, ReadFailureStoresTheSystemError) {
   InputUnit unit("", formatted(record_type::kStreamLf));
   // A directory opens (for the system, not for OPEN) but cannot be read.
+#if defined(_WIN32)
+  // Windows host: a directory opens with backup semantics.
+  host::Handle directory = static_cast<host::Handle>(reinterpret_cast<std::intptr_t>(
+      CreateFileA(".", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+#else
   host::Handle directory = ::open("/", O_RDONLY | O_CLOEXEC);
+#endif
   ASSERT_GE(directory, 0);
   unit.read_from(directory);
   std::string record;

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+#include <csignal>
 
 #include <string>
 
 #include "io/statement/io_error.h"
+#include "host/file_identity.h"
 #include "host/host.h"
 #include "io/units/lub.h"
 #include "io/units/record_output.h"
 #include "tests/support/child_process.h"
 #include "tests/support/unit_fixture.h"
+#include "tests/support/system_text.h"
 
 namespace zandor {
 namespace {
@@ -37,42 +37,48 @@ UnitConfig device_full() {
   return config;
 }
 
-// A pipe whose reader can be closed; SIGPIPE is ignored meanwhile, so that a
-// write to it fails instead of ending the process.
+// A pipe whose reader can be closed; where there is a SIGPIPE it is ignored
+// meanwhile, so that a write to it fails instead of ending the process.
 class Pipe {
  public:
   Pipe() {
-    previous_ = signal(SIGPIPE, SIG_IGN);
-    EXPECT_EQ(pipe(ends_), 0);
+#ifdef SIGPIPE
+    previous_ = std::signal(SIGPIPE, SIG_IGN);
+#endif
+    EXPECT_TRUE(host::pipe_create(&reader_, &writer_));
   }
   ~Pipe() {
     close_reader();
-    close(ends_[1]);
-    signal(SIGPIPE, previous_);
+    host::file_close(writer_);
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, previous_);
+#endif
   }
-  int writer() const { return ends_[1]; }
+  host::Handle writer() const { return writer_; }
   std::string read_some() {
     char bytes[256];
-    ssize_t got = read(ends_[0], bytes, sizeof bytes);
-    return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : "";
+    std::size_t got = 0;
+    host::file_read(reader_, bytes, sizeof bytes, &got);
+    return std::string(bytes, got);
   }
   void close_reader() {
-    if (ends_[0] >= 0) close(ends_[0]);
-    ends_[0] = -1;
+    if (reader_ != host::kInvalidHandle) host::file_close(reader_);
+    reader_ = host::kInvalidHandle;
   }
 
  private:
-  int ends_[2] = {-1, -1};
+  host::Handle reader_ = host::kInvalidHandle, writer_ = host::kInvalidHandle;
   void (*previous_)(int) = nullptr;
 };
 
-int unused_descriptor() {
-  int fd = 900;
-  while (fcntl(fd, F_GETFD) != -1) ++fd;
-  return fd;
+host::Handle unused_handle() {
+  host::Handle handle = 900;
+  while (host::handle_valid(handle)) ++handle;
+  return handle;
 }
 
 TEST(RecordWriteFailure, DeviceFull) {
+  if (!host::path_exists("/dev/full")) GTEST_SKIP() << "this host has no device that is always full";
   TestUnit unit(device_full());
   EXPECT_EQ(unit.write_formatted("abc"), cond::kErrorDuringWrite);
   EXPECT_EQ(unit.lub().last_system_error, kDiskFull);
@@ -84,7 +90,7 @@ TEST(RecordWriteFailure, DeviceFull) {
 
 TEST(RecordWriteFailure, ClosedDescriptor) {
   TestUnit unit(list_unit());
-  unit.use_handle(unused_descriptor());
+  unit.use_handle(unused_handle());
   EXPECT_EQ(unit.write_formatted("abc"), cond::kErrorDuringWrite);
   EXPECT_EQ(unit.lub().last_system_error, kInvalidHandle);
 }
@@ -128,6 +134,7 @@ TEST(RecordWriteFailure, CutThatFails) {
 }
 
 TEST(RecordWriteFailure, WithoutIostatTheProgramEndsWithTheReport) {
+  if (!host::path_exists("/dev/full")) GTEST_SKIP() << "this host has no device that is always full";
   testing::ChildResult child = testing::run_in_child([] {
     TestUnit unit(device_full());
     ConditionCode failure = unit.write_formatted("abc");
@@ -136,7 +143,7 @@ TEST(RecordWriteFailure, WithoutIostatTheProgramEndsWithTheReport) {
   EXPECT_TRUE(child.exited);
   EXPECT_EQ(child.exit_status, 38);
   EXPECT_EQ(child.standard_error,
-            "zandor: No space left on device\r\n"
+            "zandor: " + testing::system_text(112, "No space left on device") + "\r\n"
             "zandor: severe (38): error during write, unit 10, file /dev/full\r\n");
 }
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -337,10 +337,8 @@ TEST_F(UnitTableTest, TimedWalkGoesOnPastAUnitAnotherThreadHolds) {
 TEST(InternalFileChain, ConcurrentStatementsKeepTheProgramsSignalHandlers) {
   testing::ChildResult child = testing::run_in_child([] {
     static std::atomic<int> interrupts{0};
-    struct sigaction mine{};
-    mine.sa_handler = [](int) { interrupts.fetch_add(1); };
-    sigemptyset(&mine.sa_mask);
-    sigaction(SIGINT, &mine, nullptr);
+    void (*mine)(int) = [](int) { interrupts.fetch_add(1); };
+    std::signal(SIGINT, mine);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
       threads.emplace_back([t] {
@@ -353,9 +351,7 @@ TEST(InternalFileChain, ConcurrentStatementsKeepTheProgramsSignalHandlers) {
       });
     }
     for (std::thread& thread : threads) thread.join();
-    struct sigaction now{};
-    sigaction(SIGINT, nullptr, &now);
-    if (now.sa_handler != mine.sa_handler) std::_Exit(4);
+    if (std::signal(SIGINT, mine) != mine) std::_Exit(4);
     raise(SIGINT);
     if (interrupts.load() != 1) std::_Exit(5);
   });
@@ -401,11 +397,13 @@ TEST_F(UnitTableTest, ConsoleUnitTakesTheHandleEachOperationNeeds) {
     host::Handle handle;
     std::int32_t device;
   };
-  const Case cases[] = {{op::kWrite, 1, device::kConsoleOutput},
-                        {op::kRead, 0, device::kConsoleInput},
-                        {op::kSequentialFormattedWrite, 1, device::kConsoleOutput},
-                        {op::kInquire, 0, device::kConsoleInput},
-                        {op::kStop, 1, device::kConsoleOutput}};
+  const host::Handle input = host::standard_handle(host::StandardHandle::kInput);
+  const host::Handle output = host::standard_handle(host::StandardHandle::kOutput);
+  const Case cases[] = {{op::kWrite, output, device::kConsoleOutput},
+                        {op::kRead, input, device::kConsoleInput},
+                        {op::kSequentialFormattedWrite, output, device::kConsoleOutput},
+                        {op::kInquire, input, device::kConsoleInput},
+                        {op::kStop, output, device::kConsoleOutput}};
   for (const Case& c : cases) {
     begin(40, c.operation);
     end_unit(40);
@@ -414,7 +412,7 @@ TEST_F(UnitTableTest, ConsoleUnitTakesTheHandleEachOperationNeeds) {
   }
   begin(40, op::kClose);
   end_unit(40);
-  EXPECT_EQ(lub->handle, 1) << "CLOSE leaves the binding";
+  EXPECT_EQ(lub->handle, output) << "CLOSE leaves the binding";
   begin(40, op::kOpen);
   end_unit(40);
   EXPECT_EQ(lub->attr3 & attr3::kConsolePerOperation, 0u);
