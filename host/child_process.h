@@ -8,6 +8,10 @@ namespace zandor::host {
 // set, waits for it and stores its exit status; otherwise it runs on.
 bool spawn_process(const char* const* argv, bool wait, int* exit_status);
 
+// Runs argv[0] (searched along PATH) and waits for it: its exit code, or -1
+// with the signal that ended it in *signal_number (0 when it exited).  False
+// with the system's error when it cannot be started.
+bool run_program(const char* const* argv, int* exit_code, int* signal_number);
 // SUBMIT: runs the file as a program and does not wait for it; with
 // `delete_after` the file is removed once that program has ended.  The name
 // travels as the program's name, never inside command text.

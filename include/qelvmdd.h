@@ -18,6 +18,7 @@
 #include "qelvmdd/unit_character_io.h"
 #include "qelvmdd/window_units.h"
 #include "qelvmdd/file_routines.h"
+#include "qelvmdd/process_routines.h"
 #include "qelvmdd/dim_reductions.h"
 #include "qelvmdd/bit_intrinsics.h"
 #include "qelvmdd/jol_arithmetic.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/environment.h"
 #include "host/errors.h"
 #include "host/process.h"
 #include "host/signals.h"
@@ -16,7 +17,13 @@
 
 namespace zandor::host {
 
-const char* env_get(const char* name) { return name == nullptr ? nullptr : std::getenv(name); }
+const char* env_get(const char* name) {
+  if (name == nullptr) return nullptr;
+  // The value strings outlive a change of the variable (setenv leaves them
+  // in place), so only the lookup needs the lock.
+  EnvironmentLock lock;
+  return std::getenv(name);
+}
 
 char* command_line_copy() {
   // /proc/self/cmdline holds the words, each ended by a NUL.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/child_process.h"
+#include "host/environment.h"
 #include "host/files.h"
 #include "host/posix/last_error.h"
 
@@ -15,9 +16,16 @@ extern char** environ;
 
 namespace zandor::host {
 
-bool spawn_process(const char* const* argv, bool wait, int* exit_status) {
+namespace {
+
+// Starts the child and, with `wait`, waits for its raw wait status.
+bool start_child(const char* const* argv, bool wait, int* status) {
   pid_t child = 0;
-  int failure = posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  int failure = 0;
+  {
+    EnvironmentLock lock;  // the child gets a whole environment
+    failure = posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  }
   if (failure != 0) {
     fail_with_errno(failure);
     return false;
@@ -26,15 +34,30 @@ bool spawn_process(const char* const* argv, bool wait, int* exit_status) {
     set_last_error(0);
     return true;
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(child, status, 0) < 0) {
     if (errno != EINTR) {
       fail_with_errno(errno);
       return false;
     }
   }
-  if (exit_status != nullptr) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   set_last_error(0);
+  return true;
+}
+
+}  // namespace
+
+bool spawn_process(const char* const* argv, bool wait, int* exit_status) {
+  int status = 0;
+  if (!start_child(argv, wait, &status)) return false;
+  if (wait && exit_status != nullptr) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+bool run_program(const char* const* argv, int* exit_code, int* signal_number) {
+  int status = 0;
+  if (!start_child(argv, true, &status)) return false;
+  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  *signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return true;
 }
 
