@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "host/sort.h"
 #include "qelvmdd/process_routines.h"
 
 namespace {
@@ -79,7 +80,8 @@ void SORTQQ(const qelvmdd_word* address, int32_t* count, const int32_t* size) {
     return;
   }
   std::size_t length = kind.size;
-  qsort_r(reinterpret_cast<void*>(*address), static_cast<std::size_t>(*count), kind.size, kind.compare, &length);
+  zandor::host::sort_elements(reinterpret_cast<void*>(*address), static_cast<std::size_t>(*count), kind.size, kind.compare,
+                      &length);
 }
 
 int32_t BSEARCHQQ(const qelvmdd_word* target, const qelvmdd_word* address, const int32_t* count,

@@ -60,6 +60,12 @@ bool start(const char* application, std::string& line, bool wait, int* exit_stat
 
 }  // namespace
 
+// Windows has no signals that end a child: its exit code is all there is.
+bool run_program(const char* const* argv, int* exit_code, int* signal_number) {
+  *signal_number = 0;
+  return spawn_process(argv, true, exit_code);
+}
+
 bool spawn_process(const char* const* argv, bool wait, int* exit_status) {
   std::string line;
   for (const char* const* word = argv; *word != nullptr; ++word) append_argument(line, *word);
