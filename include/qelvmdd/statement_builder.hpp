@@ -172,6 +172,7 @@ class Statement {
   enum class Entry {
     kWriteSeq, kReadSeq, kWriteSeqFmt, kReadSeqFmt, kWriteSeqLis, kReadSeqLis,
     kWriteDir, kReadDir, kWriteDirFmt, kReadDirFmt, kWriteIntFmt, kReadIntFmt, kWriteIntLis, kReadIntLis,
+    kRewrite, kRewriteFmt,
   };
 
   // External units.  A format given as text is compiled at run time.
@@ -179,6 +180,9 @@ class Statement {
   static Statement read_fmt(int32_t unit, const char* format) { return Statement(Entry::kReadSeqFmt, unit).text(format); }
   static Statement write_list(int32_t unit) { return Statement(Entry::kWriteSeqLis, unit); }
   static Statement read_list(int32_t unit) { return Statement(Entry::kReadSeqLis, unit); }
+  // REWRITE of the current record.
+  static Statement rewrite(int32_t unit) { return Statement(Entry::kRewrite, unit); }
+  static Statement rewrite_fmt(int32_t unit, const char* format) { return Statement(Entry::kRewriteFmt, unit).text(format); }
   static Statement write_unformatted(int32_t unit) { return Statement(Entry::kWriteSeq, unit); }
   static Statement read_unformatted(int32_t unit) { return Statement(Entry::kReadSeq, unit); }
   static Statement write_direct(int32_t unit, int64_t record) { return Statement(Entry::kWriteDir, unit).rec(record); }
@@ -340,6 +344,8 @@ class Statement {
       case Entry::kReadIntFmt: return for_read_int_fmt(b, flags_, d, a, fmt, x);
       case Entry::kWriteIntLis: return for_write_int_lis(b, flags_, d, a, x);
       case Entry::kReadIntLis: return for_read_int_lis(b, flags_, d, a, x);
+      case Entry::kRewrite: return for_rewrite(b, unit_, flags_, d, a);
+      case Entry::kRewriteFmt: return for_rewrite_fmt(b, unit_, flags_, d, a, fmt, x);
     }
     return -1000;
   }
@@ -361,6 +367,8 @@ class Statement {
       case Entry::kReadIntFmt: return for_read_int_fmt_xmit(b, s.desc(), s.args());
       case Entry::kWriteIntLis: return for_write_int_lis_xmit(b, s.desc(), s.args());
       case Entry::kReadIntLis: return for_read_int_lis_xmit(b, s.desc(), s.args());
+      case Entry::kRewrite: return for_rewrite_xmit(b, s.desc(), s.args());
+      case Entry::kRewriteFmt: return for_rewrite_fmt_xmit(b, s.desc(), s.args());
     }
     return -1000;
   }
