@@ -3,9 +3,13 @@
 #include <atomic>
 #include <cstddef>
 
+#include "diagnostics/bounded_text.h"
 #include "diagnostics/message_catalog.h"
 #include "diagnostics/report.h"
+#include "diagnostics/traceback.h"
 #include "host/host.h"
+#include "runtime/command_line.h"
+#include "runtime/exception_state.h"
 #include "runtime/lock_record.h"
 
 namespace zandor {
@@ -14,49 +18,22 @@ namespace {
 
 // A report line: the label, the number, the catalog text, a file name.
 constexpr std::size_t kLineSize = 1024;
+// A report with its traceback.
+constexpr std::size_t kReportSize = kTracebackBufferSize;
+
+// The one buffer big enough for a traceback; a report that finds it taken
+// (by another thread's fault report) goes without the traceback.
+char report_buffer[kReportSize];
+std::atomic<bool> report_buffer_taken{false};
 
 std::atomic<FatalLineEnder> line_ender{nullptr};
 // The status of the report under way; 0 before the first.
 std::atomic<std::uint32_t> report_status{0};
 
-// Appends to a fixed buffer, cutting what does not fit; no C library calls.
-class Line {
- public:
-  Line(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
-  void put(char c) {
-    if (used_ + 1 < size_) buffer_[used_++] = c;
-  }
-  void put(const char* text) {
-    while (text != nullptr && *text != '\0') put(*text++);
-  }
-  void put_number(std::int64_t value, unsigned base) {
-    char digits[24];
-    int count = 0;
-    bool negative = base == 10 && value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-      unsigned digit = static_cast<unsigned>(magnitude % base);
-      digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
-      magnitude /= base;
-    } while (magnitude != 0);
-    if (negative) put('-');
-    while (count > 0) put(digits[--count]);
-  }
-  std::size_t finish() {
-    if (size_ != 0) buffer_[used_] = '\0';
-    return used_;
-  }
-
- private:
-  char* buffer_;
-  std::size_t size_;
-  std::size_t used_ = 0;
-};
-
 // The catalog text with its inserts: "%s" (any width or precision) the text,
 // d, i, u, x and their length modifiers the number, "%c" the number's
 // character; anything else is copied as it stands.
-void put_text(Line& line, const char* text, const char* text_insert, std::int64_t number_insert) {
+void put_text(BoundedText& line, const char* text, const char* text_insert, std::int64_t number_insert) {
   for (const char* at = text; *at != '\0';) {
     if (*at != '%') {
       line.put(*at++);
@@ -70,7 +47,8 @@ void put_text(Line& line, const char* text, const char* text_insert, std::int64_
       case 'd':
       case 'i':
       case 'u': line.put_number(number_insert, 10); break;
-      case 'x': line.put_number(number_insert, 16); break;
+      // The catalog's %lx is a 32-bit long.
+      case 'x': line.put_number(static_cast<std::uint32_t>(number_insert), 16); break;
       case 'c': line.put(static_cast<char>(number_insert)); break;
       case '%': line.put('%'); break;
       default:
@@ -87,13 +65,33 @@ void set_fatal_line_ender(FatalLineEnder ender) { line_ender.store(ender); }
 
 std::size_t format_fatal_line(ConditionCode code, const char* text_insert, std::int64_t number_insert,
                               char* buffer, std::size_t size) {
-  Line line(buffer, size);
-  line.put("zandor: severe (");
+  BoundedText line(buffer, size);
+  line.put(label_of(code));
+  line.put(" (");
   line.put_number(number_of(code), 10);
   line.put("): ");
   const char* text = catalog_text(code);
   put_text(line, text != nullptr ? text : kMessageNotFound, text_insert, number_insert);
-  return line.finish();
+  return line.used();
+}
+
+void report_fault(ConditionCode code, const char* text_insert, std::int64_t number_insert, bool with_traceback) {
+  char line[kLineSize];
+  bool whole = !report_buffer_taken.exchange(true);
+  char* text = whole ? report_buffer : line;
+  std::size_t size = whole ? sizeof report_buffer : sizeof line;
+  std::size_t length = format_fatal_line(code, text_insert, number_insert, text, size);
+  // The traceback follows the report line; it starts at the faulting
+  // instruction when the exception filter is reporting an exception.
+  if (whole && with_traceback && !switch_on("FOR_DISABLE_STACK_TRACE")) {
+    if (TracebackWriter writer = traceback_writer()) {
+      ExceptionState* state = exception_state();
+      length = writer(state != nullptr ? state->exception_pointers.load() : nullptr, text, length, size);
+    }
+  }
+  if (FatalLineEnder ender = line_ender.load()) ender();
+  show_message(text, length);
+  if (whole) report_buffer_taken.store(false);
 }
 
 void report_fatal(ConditionCode code, const char* text_insert, std::int64_t number_insert) {
@@ -102,12 +100,15 @@ void report_fatal(ConditionCode code, const char* text_insert, std::int64_t numb
   std::uint32_t earlier = 0;
   if (!report_status.compare_exchange_strong(earlier, code)) host::process_exit(earlier);
   stop_waiting_for_locks();
-
-  char text[kLineSize];
-  std::size_t length = format_fatal_line(code, text_insert, number_insert, text, sizeof text);
-  if (FatalLineEnder ender = line_ender.load()) ender();
-  show_message(text, length);
+  report_fault(code, text_insert, number_insert, true);
   end_program(code);
+}
+
+void end_after_fault(std::uint32_t status) {
+  std::uint32_t earlier = 0;
+  if (!report_status.compare_exchange_strong(earlier, status)) host::process_exit(earlier);
+  stop_waiting_for_locks();
+  end_program(status);
 }
 
 }  // namespace zandor

@@ -1,6 +1,5 @@
 #include "diagnostics/math_context.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include "qelvmdd/diagnostics.h"
@@ -23,11 +22,32 @@ constexpr NamedFunction kFunctionNames[] = {
     {kRealPower, "pow"},
 };
 
-// Relaxed atomics: no lock and no ordering, only whole words.
-std::atomic<std::int32_t> current_code{0};
-std::atomic<std::int32_t> argument_kind{0};
-std::atomic<std::int32_t> error_type{0};
-std::atomic<bool> error_active{false};
+// Math entries nest a few deep at most; deeper entries are counted so that
+// leaving them keeps the stack in step, but the innermost recorded entry
+// stays current.
+constexpr int kRecordedDepth = 8;
+
+struct RunningEntry {
+  std::int32_t code;
+  std::int32_t kind;
+};
+
+struct MathContext {
+  RunningEntry entries[kRecordedDepth];
+  int depth;
+  std::int32_t error_type;
+  bool error_active;
+};
+
+// Constant-initialised, so that the exception filter can read it inside a
+// signal handler.
+thread_local MathContext context{};
+
+const RunningEntry* current_entry() {
+  if (context.depth <= 0) return nullptr;
+  int top = context.depth < kRecordedDepth ? context.depth : kRecordedDepth;
+  return &context.entries[top - 1];
+}
 
 }  // namespace
 
@@ -38,39 +58,33 @@ const char* function_name(std::int32_t code) {
 }
 
 void enter_math_function(std::int32_t kind, std::int32_t code, std::int32_t /*count*/) {
-  std::int32_t running = current_code.load(std::memory_order_relaxed);
-  if (running != 0) {
-    if (running > 0) current_code.store(-running, std::memory_order_relaxed);
-    return;
-  }
-  current_code.store(code, std::memory_order_relaxed);
-  argument_kind.store(kind, std::memory_order_relaxed);
+  if (context.depth < kRecordedDepth) context.entries[context.depth] = {code, kind};
+  ++context.depth;
 }
 
 void leave_math_function() {
-  std::int32_t running = current_code.load(std::memory_order_relaxed);
-  current_code.store(running < 0 ? -running : 0, std::memory_order_relaxed);
+  if (context.depth > 0) --context.depth;
 }
 
 void leave_math_function_with_error(std::int32_t code) {
-  std::int32_t running = current_code.load(std::memory_order_relaxed);
-  if (running < 0) {
-    // An inner entry's failure belongs to the outer entry's computation.
-    if (-running != code) return;
-    current_code.store(-running, std::memory_order_relaxed);
-  }
-  error_type.store(kDomainError, std::memory_order_relaxed);
-  error_active.store(true, std::memory_order_relaxed);
+  context.error_type = kDomainError;
+  context.error_active = true;
   char text[64];
   std::snprintf(text, sizeof text, "%s: DOMAIN error", function_name(code));
   __FF_puterr(kDomainErrorNumber, text, kMathStyleClass);
   // Reached only when the report lets the program go on.
-  current_code.store(0, std::memory_order_relaxed);
-  error_active.store(false, std::memory_order_relaxed);
+  context.error_active = false;
+  leave_math_function();
 }
 
-std::int32_t current_math_function() { return current_code.load(std::memory_order_relaxed); }
-std::int32_t current_argument_kind() { return argument_kind.load(std::memory_order_relaxed); }
-bool math_error_active() { return error_active.load(std::memory_order_relaxed); }
+std::int32_t current_math_function() {
+  const RunningEntry* entry = current_entry();
+  return entry != nullptr ? entry->code : kNoFunction;
+}
+std::int32_t current_argument_kind() {
+  const RunningEntry* entry = current_entry();
+  return entry != nullptr ? entry->kind : 0;
+}
+bool math_error_active() { return context.error_active; }
 
 }  // namespace zandor::math

@@ -1,8 +1,9 @@
 // The math-function context: which math entry is running, so that a domain
 // failure it finds is reported under its own name ("csqrt: DOMAIN error")
 // and so that the exception filter can leave that function's failures to
-// it.  One set of process-wide words without a lock: math entries running in
-// several threads share it.
+// it.  Each thread has its own context, a stack of the entries running on
+// it: an entry called inside another (the complex power calling the
+// logarithm) is the current one until it leaves.
 #pragma once
 
 #include <cstdint>
@@ -56,20 +57,19 @@ constexpr std::int32_t kMathStyleClass = 15;
 // The name a function's failures are reported under ("" for codes without one).
 const char* function_name(std::int32_t code);
 
-// Called by a math entry before it computes.  A second entry entered while
-// one runs only marks the nesting (the current code is negated).
+// Called by a math entry before it computes: it becomes the current entry.
 void enter_math_function(std::int32_t kind, std::int32_t code, std::int32_t count);
 
-// Called by a math entry that ends without an error: an inner entry hands
-// the context back to the outer one, an outer entry clears it.
+// Called by a math entry that ends without an error: the entry it was
+// called from (if any) is current again.
 void leave_math_function();
 
 // Called by a math entry that found a domain error: reports "<name>: DOMAIN
-// error" (severe, the program ends) and clears the context.  A nested entry
-// whose code is not the outer one's reports nothing.
+// error" under the name of `code` (severe, the program ends), nested or not,
+// and leaves the entry.
 void leave_math_function_with_error(std::int32_t code);
 
-// The current code (0, a running code, or a negated code while nested), the
+// The calling thread's current entry (its code, 0 when none runs), its
 // announced argument kind, and the flag set while the math library's own
 // error handling runs.
 std::int32_t current_math_function();

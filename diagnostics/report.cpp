@@ -45,7 +45,7 @@ constexpr std::int32_t kMathClass = 15;
 constexpr std::int32_t kPlainClass = 16;
 constexpr std::int32_t kStyleClasses = sizeof kStatementPrefixes / sizeof kStatementPrefixes[0];
 
-std::atomic<TracebackWriter> traceback_writer{nullptr};
+std::atomic<TracebackWriter> installed_traceback_writer{nullptr};
 
 template <std::size_t N>
 bool listed(ConditionCode code, const ConditionCode (&codes)[N]) {
@@ -85,8 +85,10 @@ class Message {
   std::size_t used_ = 0;
 };
 
+std::size_t label_index(std::uint32_t severity) { return severity > 1 ? severity + 1 : severity; }
+
 void append_traceback(Message& message, ExceptionState& state) {
-  TracebackWriter writer = traceback_writer.load();
+  TracebackWriter writer = installed_traceback_writer.load();
   if (writer == nullptr) return;
   message.set_used(writer(state.exception_pointers.load(), message.buffer(), message.used(), message.capacity()));
 }
@@ -98,7 +100,7 @@ std::uint32_t compose(const ReportRequest& request, Message& message) {
                                              : static_cast<std::uint32_t>(class_of(request.code));
   std::int32_t number = request.text_mode ? 0 : number_of(request.code);
   if (request.override_number) number = request.number;
-  std::size_t label = severity > 1 ? severity + 1 : severity;
+  std::size_t label = label_index(severity);
   if (!request.text_mode && listed(request.code, kWarningLabelCodes)) label = kWarningLabel;
 
   char catalog_text[kMessageBufferSize];
@@ -129,7 +131,13 @@ std::uint32_t compose(const ReportRequest& request, Message& message) {
 
 }  // namespace
 
-void set_traceback_writer(TracebackWriter writer) { traceback_writer.store(writer); }
+void set_traceback_writer(TracebackWriter writer) { installed_traceback_writer.store(writer); }
+TracebackWriter traceback_writer() { return installed_traceback_writer.load(); }
+
+const char* label_of(ConditionCode code) {
+  if (listed(code, kWarningLabelCodes)) return kLabels[kWarningLabel];
+  return kLabels[label_index(static_cast<std::uint32_t>(class_of(code)))];
+}
 
 void report(const ReportRequest& request) {
   bool stack_trace_wanted = !switch_on("FOR_DISABLE_STACK_TRACE");

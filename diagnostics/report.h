@@ -69,10 +69,18 @@ void redirect_standard_error();
 
 // Appends a traceback of the exception (or of the caller, when null) to
 // buffer[used..capacity) and returns the new used length.  The traceback
-// module installs it; until then reports carry none.
+// module installs it; until then reports carry none.  exception_pointers is
+// the qelvmdd_exception_pointers of the exception being reported (its
+// context a ucontext_t on this host), as the exception filter stores it in
+// the ExceptionState.  A writer must be safe inside a signal handler: the
+// reports of faults call it there.
 using TracebackWriter = std::size_t (*)(void* exception_pointers, char* buffer, std::size_t used,
                                         std::size_t capacity);
 void set_traceback_writer(TracebackWriter writer);
+TracebackWriter traceback_writer();
+
+// The label a condition is reported under ("zandor: severe", ...).
+const char* label_of(ConditionCode code);
 
 // Ends the program after a severe report: the exit handler runs, then the
 // process ends with `status` (or aborts when a dump is asked for).

@@ -5,6 +5,7 @@
 #include "qelvmdd/diagnostics.h"
 #include "qelvmdd/export.h"
 #include "qelvmdd/runtime.h"
+#include "qelvmdd/fp_exceptions.h"
 #include "qelvmdd/transfer.h"
 #include "qelvmdd/cvt_integer.h"
 #include "qelvmdd/cvt_real_output.h"
@@ -14,6 +15,7 @@
 #include "qelvmdd/inquire.h"
 #include "qelvmdd/allocation.h"
 #include "qelvmdd/fp_class.h"
+#include "qelvmdd/unit_character_io.h"
 #include "qelvmdd/window_units.h"
 #include "qelvmdd/file_routines.h"
 #include "qelvmdd/dim_reductions.h"
@@ -28,6 +30,7 @@
 #include "qelvmdd/jol_field.h"
 #include "qelvmdd/date_time.h"
 #include "qelvmdd/random.h"
+#include "qelvmdd/traceback.h"
 #include "qelvmdd/serial_ports.h"
 
 #endif

@@ -3,10 +3,14 @@
 #include <new>
 
 #include "diagnostics/fatal_report.h"
+#include "diagnostics/report.h"
+#include "diagnostics/traceback.h"
 #include "host/host.h"
 #include "qelvmdd/runtime.h"
 #include "runtime/command_line.h"
 #include "runtime/exception_state.h"
+#include "program/console_events.h"
+#include "program/exception_filter.h"
 #include "program/exit_handler.h"
 #include "io/statement/io_error.h"
 #include "io/units/close_unit.h"
@@ -86,7 +90,8 @@ void for_rtl_init_(const int32_t* argc, char** argv) {
   ExceptionState* state = nullptr;
   if (allocate(1, &state) == kSuccess) process_exception_state = new (state) ExceptionState();
   host::set_last_error(0);
-  // The console control handler joins here when console events are handled.
+  install_console_event_handler();
+  install_exception_handling();
   if (switch_on("FOR_NOERROR_DIALOGS")) host::set_error_mode(kNoErrorDialogsMode);
   host::fp_clear_status();
   take_arguments(argc, argv);
@@ -100,6 +105,8 @@ void for_rtl_init_(const int32_t* argc, char** argv) {
   });
   // A fault's report ends the console line without waiting for a unit.
   set_fatal_line_ender(end_console_line_after_fault);
+  // Severe reports carry a traceback.
+  set_traceback_writer(write_traceback);
   initialised.store(true);
   if (locked) spin_release(startup_lock);
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "qelvmdd/fp_exceptions.h"
+
 namespace zandor {
 
 struct ExceptionState {
@@ -14,5 +16,10 @@ struct ExceptionState {
 
 // The process's record, or null when start-up could not allocate it.
 ExceptionState* exception_state();
+
+// The exception being handled on the calling thread (GETEXCEPTIONPTRSQQ):
+// set around the filter and the program's own handlers, restored after.
+qelvmdd_exception_pointers* thread_exception_pointers();
+void set_thread_exception_pointers(qelvmdd_exception_pointers* pointers);
 
 }  // namespace zandor

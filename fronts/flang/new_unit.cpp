@@ -19,9 +19,12 @@ std::atomic<std::uint64_t> taken[kUnits / kBitsPerWord];
 
 bool in_range(std::int32_t unit) { return unit >= kFirstUnit && static_cast<std::size_t>(unit - kFirstUnit) < kUnits; }
 
-// INQUIRE (unit, OPENED=): a number of the range that the program connected
-// some other way (a C caller, or an OPEN with that number) is not free.
-bool connected(std::int32_t unit) {
+
+}  // namespace
+
+// INQUIRE (unit, OPENED=); a unit that cannot be asked about counts as
+// connected.
+bool unit_connected(std::int32_t unit) {
   ItemCall call;
   std::int8_t opened = 0;
   call.address(type::kLogical1, &opened);
@@ -32,8 +35,6 @@ bool connected(std::int32_t unit) {
   return result != 0 || opened != 0;
 }
 
-}  // namespace
-
 std::int32_t take_unit_number() {
   for (std::size_t w = 0; w < kUnits / kBitsPerWord; ++w) {
     std::uint64_t bits = taken[w].load(std::memory_order_relaxed);
@@ -42,8 +43,9 @@ std::int32_t take_unit_number() {
       std::uint64_t mark = std::uint64_t{1} << free_bit;
       if (!taken[w].compare_exchange_weak(bits, bits | mark)) continue;
       std::int32_t unit = kFirstUnit + static_cast<std::int32_t>(w * kBitsPerWord + free_bit);
-      // A number found connected stays marked: it is not handed out again.
-      if (!connected(unit)) return unit;
+      // A number that the program connected some other way (a C caller, an
+      // OPEN with that number) stays marked: it is not handed out again.
+      if (!unit_connected(unit)) return unit;
       bits |= mark;
     }
   }

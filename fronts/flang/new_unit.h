@@ -10,6 +10,8 @@
 
 namespace zandor::flang_front {
 
+bool unit_connected(std::int32_t unit);
+
 // The first free number of the range, marked taken; 0 when every number of
 // the range is taken.
 std::int32_t take_unit_number();

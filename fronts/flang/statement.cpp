@@ -9,6 +9,7 @@
 #include "fronts/flang/unsupported.h"
 #include "qelvmdd/diagnostics.h"
 #include "qelvmdd/inquire.h"
+#include "qelvmdd/unit_character_io.h"
 #include "qelvmdd/units.h"
 
 namespace zandor::flang_front {
@@ -24,6 +25,9 @@ constexpr char kBinaryForm[] = "BINARY";
 constexpr char kStreamRecords[] = "STREAM_LF";
 constexpr char kFormatted[] = "FORMATTED";
 constexpr char kUnformatted[] = "UNFORMATTED";
+
+// The IOSTAT value of "error during write".
+constexpr std::int32_t kErrorDuringWrite = 38;
 
 thread_local Statement* free_statements = nullptr;
 
@@ -362,9 +366,18 @@ std::int32_t Statement::run_unit_statement() {
       return for_backspace(b, unit_, flags);
     case Kind::kEndfile:
       return for_endfile(b, unit_, flags);
-    // Every record reaches the file when it is written, and every transfer
-    // is synchronous: FLUSH and WAIT have nothing left to do.
-    case Kind::kFlush:
+    // FLUSH writes out what a BUFFERED unit holds and has the system put the
+    // file's data on its device; a unit that is not connected has nothing
+    // to flush.
+    case Kind::kFlush: {
+      // INQUIRE comes first: it connects units 0, 5 and 6 as their first
+      // use would, and those are flushed too.
+      std::int32_t unit = unit_;
+      if (!unit_connected(unit) || COMMITQQ(&unit) != 0) return 0;
+      if (!has_handlers()) report_failure(*this, "FLUSH: error during write");
+      return kErrorDuringWrite;
+    }
+    // Every transfer is synchronous: WAIT has nothing left to do.
     case Kind::kWait:
     case Kind::kIoLength:
       return 0;

@@ -19,6 +19,15 @@ void report_unsupported(const char* what, const char* source_file, int source_li
   __builtin_unreachable();
 }
 
+void report_failure(const Statement& statement, const char* what) {
+  const char* file = statement.source_file();
+  for_emit_diagnostic(kSevere, "%s, unit %d, file %s, line %d", what, statement.unit(),
+                      file != nullptr ? file : "unknown", statement.source_line());
+  const int32_t failure = 1;
+  for_exit(&failure);  // not reached: the severe report ends the program
+  __builtin_unreachable();
+}
+
 void report_unsupported(const Statement& statement, const char* what) {
   report_unsupported(what, statement.source_file(), statement.source_line());
 }

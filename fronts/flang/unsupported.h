@@ -10,5 +10,7 @@ class Statement;
 
 [[noreturn]] void report_unsupported(const char* what, const char* source_file, int source_line);
 [[noreturn]] void report_unsupported(const Statement& statement, const char* what);
+// A statement that failed where the library itself could not report it.
+[[noreturn]] void report_failure(const Statement& statement, const char* what);
 
 }  // namespace zandor::flang_front

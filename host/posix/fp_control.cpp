@@ -40,7 +40,44 @@ std::uint32_t read_mxcsr() {
 }
 void write_mxcsr(std::uint32_t value) { __asm__ volatile("ldmxcsr %0" : : "m"(value)); }
 
+std::uint16_t read_x87_status() {
+  std::uint16_t sw;
+  __asm__ volatile("fnstsw %0" : "=m"(sw));
+  return sw;
+}
+
+// The six exception bits share their order in the x87 control and status
+// words and in the MXCSR flags; the MXCSR masks sit 7 places higher.
+constexpr std::uint16_t kX87Exceptions = 0x3F;
+constexpr int kMxcsrMaskShift = 7;
+constexpr std::uint16_t kX87Rounding = 0xC00;
+constexpr int kMxcsrRoundingShift = 3;  // 0xC00 -> 0x6000
+
 }  // namespace
+
+std::uint16_t fp_x87_control() { return read_x87(); }
+
+void fp_load_x87_control(std::uint16_t control) {
+  std::uint16_t unmasked = static_cast<std::uint16_t>(read_x87() & ~control & kX87Exceptions);
+  std::uint32_t mxcsr = read_mxcsr();
+  unmasked = static_cast<std::uint16_t>(unmasked | ((mxcsr >> kMxcsrMaskShift) & ~control & kX87Exceptions));
+  if (unmasked != 0) {
+    // fnclex clears every x87 flag; only the SSE flags of the exceptions
+    // being unmasked go.
+    __asm__ volatile("fnclex");
+    mxcsr &= ~static_cast<std::uint32_t>(unmasked);
+  }
+  mxcsr &= ~((static_cast<std::uint32_t>(kX87Exceptions) << kMxcsrMaskShift) |
+             (static_cast<std::uint32_t>(kX87Rounding) << kMxcsrRoundingShift));
+  mxcsr |= (static_cast<std::uint32_t>(control & kX87Exceptions) << kMxcsrMaskShift) |
+           (static_cast<std::uint32_t>(control & kX87Rounding) << kMxcsrRoundingShift);
+  write_x87(control);
+  write_mxcsr(mxcsr);
+}
+
+std::uint16_t fp_status_word() {
+  return static_cast<std::uint16_t>(read_x87_status() | (read_mxcsr() & kX87Exceptions));
+}
 
 void fp_clear_status() { std::feclearexcept(FE_ALL_EXCEPT); }
 

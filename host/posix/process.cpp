@@ -156,8 +156,12 @@ void process_exit(std::uint32_t status) { _exit(static_cast<int>(status)); }
 
 void process_abort() { std::abort(); }
 
-// The host has no software exceptions: a breakpoint trap stops under a
-// debugger and ends the process otherwise, as the break does on Win32.
-void debug_break() { raise(SIGTRAP); }
+// A breakpoint trap stops under a debugger and ends the process otherwise.
+// The trap takes the default action, not the library's fault handler, so
+// that it is never reported as a breakpoint of the program's own.
+void debug_break() {
+  signal(SIGTRAP, SIG_DFL);
+  raise(SIGTRAP);
+}
 
 }  // namespace zandor::host

@@ -44,6 +44,8 @@ struct StatementState {
   std::int64_t held_end = -1;
 
   ConditionCode deferred = kSuccess;  // reported when the statement ends
+  bool conversion_failure_shown = false;  // unformatted: 95 is shown once a statement
+  bool record_written = false;            // unformatted: the last item ended the record in the file
   // When set, the IOSTAT value of a failure whose message is another one.
   ConditionCode failure_iostat = kSuccess;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/transfer/item_value.h"
+#include "io/units/direct_record.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/record_buffer.h"
@@ -44,16 +44,6 @@ constexpr std::uint32_t kGrowAtLeast = 512;
 
 bool has_record_marker(const LUB& lub) {
   return direct(lub) && lub.organization == organization::kRelative && (lub.attr1 & attr1::kRecordMarkers);
-}
-
-// The ASSOCIATEVARIABLE of a direct-access unit receives the number of the
-// record after the last one transferred, in its own width.
-ConditionCode update_associated_variable(LUB& lub) {
-  if (!direct(lub) || lub.associated_variable == nullptr) return kSuccess;
-  std::int32_t type = lub.associated_variable_type;
-  if (type < item_type::kInteger1 || type > item_type::kLogical8) return cond::kInvalidArgument;
-  store_integer(static_cast<char*>(lub.associated_variable), type, lub.record_number);
-  return kSuccess;
 }
 
 // A record of a direct-access unit starts as blanks to the record length;

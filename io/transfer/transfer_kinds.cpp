@@ -4,6 +4,7 @@
 
 #include "io/transfer/formatted_transfer.h"
 #include "io/transfer/list_directed_transfer.h"
+#include "io/transfer/unformatted_transfer.h"
 
 namespace zandor {
 
@@ -19,6 +20,7 @@ const TransferKind* built_in_kind(TransferKindId id) {
   switch (id) {
     case TransferKindId::kFormatted: return &formatted_transfer();
     case TransferKindId::kListDirected: return &list_directed_transfer();
+    case TransferKindId::kUnformatted: return &unformatted_transfer();
     default: return &kNotBuilt;
   }
 }

@@ -44,10 +44,11 @@ int32_t for_backspace(qelvmdd_io_block* ios, int32_t unit, uint32_t flags) {
   if (taken == nullptr) return result;
   LUB& lub = *taken;
   const bool connected = (lub.attr1 & attr1::kConnected) != 0;
-  // The block format keeps its own end-of-file state; other units stay at
-  // the end the program took through END= or EOR=.
+  // A unit stays at the end the program took through END= or EOR=: there
+  // the next record written goes (the block format's reader leaves its
+  // end-of-file byte unread, for that record to cover).
   const bool block_format = lub.structure == StructureKind::kUnformattedBinaryCompatible;
-  if (!connected || ((lub.attr1 & attr1::kEndTaken) && !block_format)) return end_positioning(lub, connected);
+  if (!connected || (lub.attr1 & attr1::kEndTaken)) return end_positioning(lub, connected);
 
   if (lub.organization != organization::kSequential ||
       ((lub.attr1 & attr1::kDirect) && !(lub.attr2 & attr2::kCompatibility)))

@@ -3,6 +3,7 @@
 #include "io/statement/io_error.h"
 #include "io/statement/io_statement_block.h"
 #include "io/units/control_flags.h"
+#include "io/units/direct_record.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
 #include "io/units/positioning.h"
@@ -53,7 +54,7 @@ std::int32_t delete_record(IoStatementBlock* ios, std::int32_t unit, std::uint32
 
   lub.record_number = record + 1;
   lub.attr2 &= ~attr2::kPositionAsis;
-  store_associated_variable(lub, record + 1);
+  if (ConditionCode failure = update_associated_variable(lub)) return fail(failure);
   return end_positioning(lub, false);
 }
 

@@ -3,6 +3,7 @@
 #include "io/statement/io_error.h"
 #include "io/statement/io_statement_block.h"
 #include "io/units/control_flags.h"
+#include "io/units/direct_record.h"
 #include "io/units/implicit_open.h"
 #include "io/units/lub.h"
 #include "io/units/operation_codes.h"
@@ -34,10 +35,15 @@ std::int32_t find_record(IoStatementBlock* ios, std::int32_t unit, std::uint32_t
       return raise_io_error(IoErrorKind::kUndoConnection, failure, failure, lub);
   }
   if (ConditionCode failure = check_record_number(lub, record)) return fail(failure);
-  if (give_back_input(lub) != kSuccess || !seek_record(lub, record)) return fail(cond::kDeleteError);
+  if (give_back_input(lub) != kSuccess) return fail(cond::kDeleteError);
+  std::int64_t before = lub.record_number;
   lub.record_number = record;
+  if (!seek_direct_record(lub)) {
+    lub.record_number = before;
+    return fail(cond::kDeleteError);
+  }
   lub.attr2 &= ~attr2::kPositionAsis;
-  store_associated_variable(lub, record);
+  if (ConditionCode failure = update_associated_variable(lub)) return fail(failure);
   return end_positioning(lub, false);
 }
 

@@ -72,6 +72,18 @@ constexpr std::int32_t kInternalFileUnit = -5;
 constexpr bool is_standard_unit(std::int32_t unit) { return unit == 0 || unit == 5 || unit == 6; }
 constexpr std::uint32_t kLubDiscarded = 0x80000000U;
 
+// An unformatted VARIABLE record part that passes between the items and the
+// file instead of through the record buffer: a record too long for the
+// buffer.  Output: the part's leading length word is filled in when the part
+// ends.  Input: the part's data not yet read, and the trailing length word
+// still to be checked against the leading one.
+struct StreamedPart {
+  std::int64_t start = -1;          // output: file offset of the leading length word; -1 when not streaming
+  std::uint64_t bytes = 0;          // output: data bytes in the file; input: data bytes not yet read
+  std::uint32_t length = 0;         // input: the part's length, which the trailing word must repeat
+  bool trailing_due = false;        // input: the trailing length word follows in the file
+};
+
 // Everything a LUB holds apart from its place in the table: the connection,
 // the record buffer and the statement in progress.  Undoing a failed
 // connection resets these (keeping the unit number and the statement).
@@ -129,6 +141,7 @@ struct LubFields {
   // Parts of the current unformatted record already written (unformatted
   // transfer); a part after the first carries a negative trailing length.
   std::int32_t record_parts_written = 0;
+  StreamedPart streamed;
   // Formatted input: blanks owed past the end of the record (tabbing with
   // padding); every record read starts without any.
   std::int32_t virtual_blanks = 0;

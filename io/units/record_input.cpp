@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "io/units/direct_record.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/read_buffer.h"
@@ -30,8 +31,6 @@ constexpr std::uint32_t kErrorOperationAborted = 995;
 constexpr std::uint64_t kSmallestBuffer = 256;
 // Room a grown VARIABLE record keeps beyond its framing.
 constexpr std::uint64_t kVariableGrowthSlack = 4;
-// The bit of a SEGMENTED control word that marks the last segment.
-constexpr std::uint16_t kLastSegment = 2;
 
 bool is_standard_input(const LUB& lub) {
   return lub.handle == host::standard_handle(host::StandardHandle::kInput);
@@ -244,6 +243,99 @@ ConditionCode complete_record(LUB& lub, std::uint64_t size, bool may_grow) {
   return lub.read_ahead_count == 0 ? cond::kEndOfFileDuringRead : cond::kErrorDuringRead;
 }
 
+// A VARIABLE part too long for the buffer: the data already read ahead is
+// current, the rest stays in the file for the transfer to take
+// (continue_record_input), and its trailing length word is checked when the
+// data has been taken.
+ConditionCode stream_part(LUB& lub, std::uint32_t leading, std::uint64_t length) {
+  constexpr std::size_t kHeader = 4;
+  std::size_t present = static_cast<std::size_t>(std::min<std::uint64_t>(lub.read_ahead_count - kHeader, length));
+  // A length word beyond the part limit, or beyond what a disk file still
+  // holds, frames no record.
+  if (length > kMaxRecordPart) return cond::kErrorDuringRead;
+  if (lub.attr1 & attr1::kOnDisk) {
+    std::int64_t here = 0, end = 0;
+    if (!host::file_seek(lub.handle, 0, host::SeekFrom::kCurrent, &here) ||
+        !host::file_seek(lub.handle, 0, host::SeekFrom::kEnd, &end) ||
+        !host::file_seek(lub.handle, here, host::SeekFrom::kStart, nullptr)) {
+      lub.last_system_error = host::last_error();
+      return cond::kErrorDuringRead;
+    }
+    const std::uint64_t in_file = static_cast<std::uint64_t>(end - here) + (lub.read_ahead_count - kHeader - present);
+    if (length - present + kHeader > in_file) return cond::kErrorDuringRead;
+    // The data read ahead is given back to the file down to a whole number
+    // of cache lines, so that the reads straight into the items' memory
+    // land where that memory is aligned.
+    const std::size_t kept = present & ~std::size_t{63};
+    const std::int64_t back = static_cast<std::int64_t>(lub.read_ahead_count - kHeader - kept);
+    if (back > 0 && host::file_seek(lub.handle, -back, host::SeekFrom::kCurrent, nullptr)) {
+      lub.read_ahead_count = static_cast<std::uint32_t>(kHeader + kept);
+      present = kept;
+    }
+  }
+  if (static_cast<std::int32_t>(leading) < 0) lub.attr4 |= attr4::kMorePartsFollow;
+  else lub.attr4 &= ~attr4::kMorePartsFollow;
+  make_current(lub, lub.read_ahead_start + kHeader, present);
+  consume_read_ahead(lub, kHeader + present);
+  lub.streamed.bytes = length - present;
+  lub.streamed.length = static_cast<std::uint32_t>(length);
+  lub.streamed.trailing_due = true;
+  return kSuccess;
+}
+
+// The trailing length word of a streamed part must repeat its length.
+ConditionCode check_trailing_word(LUB& lub) {
+  constexpr std::size_t kWord = 4;
+  lub.streamed.trailing_due = false;
+  if (lub.read_ahead_count < kWord) {
+    compact_read_ahead(lub);
+    if (!fill_read_ahead(lub, kWord)) return read_failure(lub);
+    if (lub.read_ahead_count < kWord) return cond::kErrorDuringRead;
+  }
+  std::uint64_t trailing = magnitude(load_word(lub.read_ahead_start, (lub.attr2 & attr2::kBigEndian) != 0));
+  consume_read_ahead(lub, kWord);
+  lub.current = lub.record_limit;
+  return trailing == lub.streamed.length ? kSuccess : cond::kErrorDuringRead;
+}
+
+// Reads exactly `length` bytes of the streamed part into `data`; a file that
+// ends first holds a truncated record.
+ConditionCode read_part_bytes(LUB& lub, char* data, std::size_t length) {
+  std::size_t total = 0;
+  while (total < length) {
+    std::size_t got = 0;
+    if (!read_bytes(lub.handle, data + total, length - total, &got)) {
+      lub.last_system_error = host::last_error();
+      ConditionCode failure = read_failure(lub);
+      return failure == cond::kEndOfFileDuringRead ? cond::kErrorDuringRead : failure;
+    }
+    if (got == 0) return cond::kErrorDuringRead;
+    total += got;
+  }
+  lub.streamed.bytes -= length;
+  return kSuccess;
+}
+
+// Passes over what is left of the streamed part in the file.
+ConditionCode skip_part_bytes(LUB& lub) {
+  std::uint64_t left = lub.streamed.bytes;
+  if (left == 0) return kSuccess;
+  if (lub.attr1 & attr1::kOnDisk) {
+    if (!host::file_seek(lub.handle, static_cast<std::int64_t>(left), host::SeekFrom::kCurrent, nullptr)) {
+      lub.last_system_error = host::last_error();
+      return cond::kErrorDuringRead;
+    }
+    lub.streamed.bytes = 0;
+    return kSuccess;
+  }
+  lub.read_ahead_start = lub.buffer_start;
+  while (lub.streamed.bytes > 0) {
+    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(lub.streamed.bytes, lub.buffer_allocation));
+    if (ConditionCode failure = read_part_bytes(lub, lub.buffer_start, piece)) return failure;
+  }
+  return kSuccess;
+}
+
 ConditionCode read_framed(LUB& lub) {
   const std::uint8_t type = lub.record_type;
   const bool variable = is_variable(type);
@@ -267,6 +359,15 @@ ConditionCode read_framed(LUB& lub) {
     overhead = 2 * header;
   }
   const std::uint64_t size = length + overhead;
+  lub.streamed = StreamedPart{};
+  if (variable && !lub.formatted() && size > std::max<std::uint64_t>(lub.buffer_allocation, kLargestRecordBuffer))
+    return stream_part(lub, leading, length);
+  // Unformatted records longer than the buffer take its largest size at
+  // once: later records of that length then come many to a read.
+  if (variable && !lub.formatted() && size > lub.buffer_allocation) {
+    if (resize_record_buffer(lub, static_cast<std::uint32_t>(kLargestRecordBuffer))) return cond::kInputRecordTooLong;
+    lub.record_size = lub.buffer_allocation;
+  }
   if (lub.read_ahead_count < size)
     if (ConditionCode failure = complete_record(lub, size, variable)) return failure;
 
@@ -283,6 +384,79 @@ ConditionCode read_framed(LUB& lub) {
   }
   make_current(lub, at + header, length);
   consume_read_ahead(lub, size);
+  return kSuccess;
+}
+
+// ---- the block format --------------------------------------------------------------
+
+// A record of blocks: the data of its blocks is gathered at the buffer
+// start, in place of their length bytes, while the bytes still to be parsed
+// follow as read-ahead.  Each block is at most 130 bytes long, so the
+// buffer grows only with the data the file holds.
+class BlockReader {
+ public:
+  explicit BlockReader(LUB& lub) : lub_(lub) { compact_read_ahead(lub); }
+
+  // `n` unparsed bytes are in the buffer; false at the end of the file or
+  // with `failure` set.
+  bool need(std::size_t n, ConditionCode* failure) {
+    char* after = lub_.buffer_start + gathered_;
+    if (lub_.read_ahead_start != after && lub_.read_ahead_count > 0)
+      std::memmove(after, lub_.read_ahead_start, lub_.read_ahead_count);
+    lub_.read_ahead_start = after;
+    while (lub_.read_ahead_count < n) {
+      if (read_ahead_room(lub_) == 0) {
+        std::uint64_t doubled = std::max<std::uint64_t>(2ULL * lub_.buffer_allocation, kSmallestBuffer);
+        if (doubled > UINT32_MAX || resize_record_buffer(lub_, static_cast<std::uint32_t>(doubled))) {
+          *failure = cond::kInputRecordTooLong;
+          return false;
+        }
+      }
+      std::size_t got = 0;
+      if (!refill_read_ahead(lub_, read_ahead_room(lub_), &got)) {
+        *failure = read_failure(lub_);
+        return false;
+      }
+      if (got == 0) return false;
+    }
+    return true;
+  }
+  unsigned byte(std::size_t at) const { return static_cast<unsigned char>(lub_.read_ahead_start[at]); }
+  void gather(std::size_t data) {
+    std::memmove(lub_.buffer_start + gathered_, lub_.read_ahead_start + 1, data);
+    gathered_ += data;
+    consume_read_ahead(lub_, data + 2);
+  }
+  std::size_t gathered() const { return gathered_; }
+
+ private:
+  LUB& lub_;
+  std::size_t gathered_ = 0;
+};
+
+ConditionCode read_blocks(LUB& lub) {
+  const bool at_start = at_block_file_start(lub);
+  BlockReader reader(lub);
+  ConditionCode failure = kSuccess;
+  if (at_start) {
+    if (!reader.need(1, &failure)) return failure ? failure : cond::kEndOfFileDuringRead;
+    if (reader.byte(0) != kBlockFileHeader) return cond::kIllegalUnformattedStructure;
+    consume_read_ahead(lub, 1);
+    lub.attr3 &= ~attr3::kAtStartOfBinaryFile;
+  }
+  for (bool first = true;; first = false) {
+    if (!reader.need(1, &failure)) return failure ? failure : first ? cond::kEndOfFileDuringRead : cond::kErrorDuringRead;
+    const unsigned length = reader.byte(0);
+    // The end-of-file byte stays unread, for the next record written to cover.
+    if (length == kBlockEndOfFile) return first ? cond::kEndOfFileDuringRead : cond::kEndOfFileEncountered;
+    if (length > kBlockEndOfFile) return cond::kIllegalUnformattedStructure;
+    const std::size_t data = length == kContinuedBlock ? kBlockData : length;
+    if (!reader.need(data + 2, &failure)) return failure ? failure : cond::kErrorDuringRead;
+    if (reader.byte(data + 1) != length) return cond::kIllegalUnformattedStructure;
+    reader.gather(data);
+    if (length != kContinuedBlock) break;
+  }
+  make_current(lub, lub.buffer_start, reader.gathered());
   return kSuccess;
 }
 
@@ -337,8 +511,14 @@ ConditionCode end_output_for_input(LUB& lub) {
 ConditionCode skip_rest_of_record(LUB& lub) {
   if (!(lub.attr1 & attr1::kReadAhead)) return kSuccess;
   if (is_variable(lub.record_type)) {
-    while (lub.attr4 & attr4::kMorePartsFollow)
+    for (;;) {
+      if (ConditionCode failure = skip_part_bytes(lub)) return failure;
+      if (lub.streamed.trailing_due)
+        if (ConditionCode failure = check_trailing_word(lub)) return failure;
+      lub.current = lub.record_limit;
+      if (!(lub.attr4 & attr4::kMorePartsFollow)) break;
       if (ConditionCode failure = read_framed(lub)) return failure;
+    }
   } else if (lub.record_type == record_type::kSegmented) {
     // Each segment's data starts with its control word.
     while (holds_control_word(lub) && !(load_half(lub.record_data) & kLastSegment))
@@ -356,7 +536,7 @@ ConditionCode read_sequential_record(LUB& lub) {
   }
   ConditionCode result;
   switch (lub.record_type) {
-    case record_type::kStream: result = read_stream(lub); break;
+    case record_type::kStream: result = block_format(lub) ? read_blocks(lub) : read_stream(lub); break;
     case record_type::kStreamLf: result = read_line(lub, kLineFeed); break;
     case record_type::kStreamCr: result = read_line(lub, kCarriageReturn); break;
     case record_type::kFixed:
@@ -369,18 +549,68 @@ ConditionCode read_sequential_record(LUB& lub) {
   return finish_record(lub);
 }
 
+ConditionCode continue_record_input(LUB& lub, char* direct, std::size_t wanted, std::size_t* taken) {
+  *taken = 0;
+  if (is_variable(lub.record_type)) {
+    StreamedPart& part = lub.streamed;
+    if (part.bytes > 0) {
+      // What the item wants straight from the file when it is at least a
+      // buffer's worth, otherwise the next buffer's worth of the part.
+      if (direct != nullptr && wanted >= lub.buffer_allocation) {
+        std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, part.bytes));
+        if (ConditionCode failure = read_part_bytes(lub, direct, length)) return failure;
+        *taken = length;
+        return kSuccess;
+      }
+      std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(part.bytes, lub.buffer_allocation));
+      lub.read_ahead_start = lub.buffer_start;
+      lub.read_ahead_count = 0;
+      if (ConditionCode failure = read_part_bytes(lub, lub.buffer_start, length)) return failure;
+      make_current(lub, lub.buffer_start, length);
+      lub.read_ahead_start = lub.buffer_start + length;
+      return kSuccess;
+    }
+    if (part.trailing_due)
+      if (ConditionCode failure = check_trailing_word(lub)) return failure;
+    if (!(lub.attr4 & attr4::kMorePartsFollow)) return cond::kTooMuchData;
+    return read_framed(lub);
+  }
+  switch (lub.record_type) {
+    case record_type::kSegmented: {
+      if (!holds_control_word(lub) || (load_half(lub.record_data) & kLastSegment)) return cond::kTooMuchData;
+      if (ConditionCode failure = read_framed(lub)) return failure == cond::kEndOfFileDuringRead ? cond::kErrorDuringRead : failure;
+      // A continuing segment without room for its control word is malformed.
+      if (lub.record_limit - lub.current < 2) return cond::kSegmentedRecordFormat;
+      lub.current += 2;
+      return kSuccess;
+    }
+    case record_type::kStream: {
+      if (block_format(lub)) return cond::kTooManyBytesRead;
+      if (direct != nullptr && wanted >= lub.buffer_allocation && !(lub.current < lub.record_limit)) {
+        std::size_t got = 0;
+        if (!read_bytes(lub.handle, direct, wanted, &got)) {
+          lub.last_system_error = host::last_error();
+          return read_failure(lub);
+        }
+        if (got == 0) return cond::kEndOfFileDuringRead;
+        *taken = got;
+        return kSuccess;
+      }
+      return read_stream(lub);
+    }
+    default: return cond::kTooMuchData;
+  }
+}
+
 ConditionCode read_direct_record(LUB& lub) {
   // Positioning by record number leaves no sequential read-ahead behind.
   lub.attr1 &= ~attr1::kReadAhead;
   settle_read_ahead(lub);
   const std::uint32_t size = lub.record_size;
   if (size > lub.buffer_allocation) return cond::kInputRecordTooLong;
-  if (size == 0 || lub.record_number < 1 || lub.record_number - 1 > INT64_MAX / size)
-    return cond::kNonExistentRecord;
-  if (!host::file_seek(lub.handle, (lub.record_number - 1) * size, host::SeekFrom::kStart, nullptr)) {
-    lub.last_system_error = host::last_error();
-    return cond::kErrorDuringRead;
-  }
+  std::int64_t offset = 0;
+  if (size == 0 || !direct_record_offset(lub, lub.record_number, &offset)) return cond::kNonExistentRecord;
+  if (!seek_direct_record(lub)) return cond::kErrorDuringRead;
   std::size_t total = 0;
   while (total < size) {
     std::size_t got = 0;
@@ -405,7 +635,9 @@ ConditionCode read_direct_record(LUB& lub) {
 
 std::uint32_t unconsumed_input(const LUB& lub) {
   if (!(lub.attr1 & attr1::kReadAhead)) return 0;
-  if (lub.record_type == record_type::kStream)
+  // A STREAM record is the read-ahead itself; block-format records are
+  // gathered from it, and what is left of it follows them.
+  if (lub.record_type == record_type::kStream && !block_format(lub))
     return lub.current < lub.record_limit ? static_cast<std::uint32_t>(lub.record_limit - lub.current) : 0;
   return lub.read_ahead_count;
 }

@@ -42,6 +42,19 @@ ConditionCode end_output_for_input(LUB& lub);
 // the read.
 ConditionCode skip_rest_of_record(LUB& lub);
 
+// An unformatted transfer that wants more bytes than the current record
+// part holds in the buffer (`wanted` of them, for the item at `direct`, or
+// for a value split across parts when `direct` is null).  Either reads some
+// straight into `direct` (*taken of them, never more than wanted) or makes
+// the next bytes of the record current in the buffer (*taken 0): the rest of
+// a streamed VARIABLE part, the next part of a continued VARIABLE record,
+// the next segment of a SEGMENTED record (after its control word), the next
+// bytes of a STREAM file.  A record with no more bytes gives 67 (620 for
+// the block format); a STREAM file at its end gives 24; a failed read, a
+// truncated part or a trailing length word that does not repeat the leading
+// one gives 39.
+ConditionCode continue_record_input(LUB& lub, char* direct, std::size_t wanted, std::size_t* taken);
+
 // Bytes read from the file and not yet consumed: how far the file position
 // is ahead of the unit's logical position.  Giving read-ahead back before a
 // WRITE, CLOSE of standard input and the position queries use it.

@@ -1,11 +1,14 @@
 #include "io/units/record_output.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/statement/io_error.h"
 #include "diagnostics/report.h"
+#include "host/gather_write.h"
 #include "host/host.h"
 #include "io/units/carriage_control.h"
+#include "io/units/direct_record.h"
 #include "io/units/file_share.h"
 #include "io/units/lub.h"
 #include "io/units/record_buffer.h"
@@ -109,14 +112,135 @@ void report_unframed(int line) { signal_condition(cond::kInternalConsistency, 2,
 // Writes what the framing and carriage control produced; then the record's
 // first write cuts the file after it when the file went on beyond.  The unit
 // is off the end of the file now: BACKSPACE steps over this record.
-ConditionCode finish_write(LUB& lub, const char* data, std::size_t length) {
-  int written = write_bytes(&lub, data, length);
+ConditionCode record_written(LUB& lub, bool written) {
   lub.attr1 &= ~(attr1::kEndfileMark | attr1::kEndTaken);
-  if (written == kWriteFailed) return write_failed(lub);
+  if (!written) return write_failed(lub);
   if (lub.attr1 & attr1::kCutAtNextWrite) {
     lub.attr1 &= ~attr1::kCutAtNextWrite;
     if (!host::file_truncate(lub.handle)) return write_failed(lub);
   }
+  return kSuccess;
+}
+
+ConditionCode finish_write(LUB& lub, const char* data, std::size_t length) {
+  return record_written(lub, write_bytes(&lub, data, length) != kWriteFailed);
+}
+
+// ---- VARIABLE records streamed to the file ------------------------------------
+
+// Begins a part at file offset `start` with room for its leading length word.
+ConditionCode open_part(LUB& lub, std::int64_t start) {
+  static constexpr char kOpenLength[kLengthWord] = {};
+  lub.streamed.start = start;
+  lub.streamed.bytes = 0;
+  if (write_through(lub, kOpenLength, kLengthWord) == kWriteFailed) return write_failed(lub);
+  return kSuccess;
+}
+
+// Ends the current part: its trailing length word, then its leading one by
+// moving back to it.  A part that another follows has a negative leading
+// length, a part after the first a negative trailing one.
+ConditionCode close_part(LUB& lub, bool more_follow) {
+  StreamedPart& part = lub.streamed;
+  const bool big_endian = (lub.attr2 & attr2::kBigEndian) != 0;
+  const std::uint32_t length = static_cast<std::uint32_t>(part.bytes);
+  char word[kLengthWord];
+  store_word(word, lub.record_parts_written != 0 ? 0U - length : length, kLengthWord, big_endian);
+  if (write_through(lub, word, kLengthWord) == kWriteFailed) return write_failed(lub);
+  const std::int64_t end = part.start + static_cast<std::int64_t>(2 * kLengthWord + part.bytes);
+  store_word(word, more_follow ? 0U - length : length, kLengthWord, big_endian);
+  if (!host::file_seek(lub.handle, part.start, host::SeekFrom::kStart, nullptr) ||
+      !host::file_write(lub.handle, word, kLengthWord) ||
+      !host::file_seek(lub.handle, end, host::SeekFrom::kStart, nullptr))
+    return write_failed(lub);
+  ++lub.record_parts_written;
+  return more_follow ? open_part(lub, end) : kSuccess;
+}
+
+// Appends bytes to the streamed record, starting a new part whenever one is
+// full.
+ConditionCode put_streamed(LUB& lub, const char* data, std::size_t length) {
+  StreamedPart& part = lub.streamed;
+  while (length > 0) {
+    if (part.bytes == kMaxRecordPart)
+      if (ConditionCode failure = close_part(lub, true)) return failure;
+    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxRecordPart - part.bytes));
+    if (write_through(lub, data, piece) == kWriteFailed) return write_failed(lub);
+    part.bytes += piece;
+    data += piece;
+    length -= piece;
+  }
+  return kSuccess;
+}
+
+// The bytes buffered since streaming began go to the file; the buffer
+// starts over.
+ConditionCode flush_streamed(LUB& lub) {
+  char* data = lub.record_data;
+  std::size_t length = static_cast<std::size_t>(record_end(lub) - data);
+  ConditionCode failure = put_streamed(lub, data, length);
+  lub.current = lub.record_data;
+  lub.high_water = nullptr;
+  return failure;
+}
+
+ConditionCode finish_streamed_record(LUB& lub) {
+  ConditionCode failure = flush_streamed(lub);
+  if (failure == kSuccess) failure = close_part(lub, false);
+  lub.streamed = StreamedPart{};
+  lub.record_parts_written = 0;
+  if (failure) {
+    lub.attr1 &= ~(attr1::kEndfileMark | attr1::kEndTaken);
+    return failure;
+  }
+  return record_written(lub, true);
+}
+
+// ---- the block format ------------------------------------------------------------
+
+// Writes the buffered record as blocks: all of it with `last` (the final
+// block's length byte is its data count, 0 to 128, and on a disk file the
+// end-of-file byte follows, which the next record written covers), else its
+// whole blocks but the last, as continued blocks.  The file's header byte
+// comes first at the start of a new file.
+ConditionCode write_blocks(LUB& lub, bool last) {
+  char* data = record_start(lub);
+  const std::size_t length = static_cast<std::size_t>(record_end(lub) - data);
+  std::size_t blocks = length == 0 ? 1 : (length + kBlockData - 1) / kBlockData;
+  if (!last) --blocks;  // the last 1 to 128 bytes wait for the rest of the record
+  constexpr std::size_t kStagedBlocks = 64;
+  char staged[kStagedBlocks * (kBlockData + 2) + 2];
+  std::size_t used = 0;
+  if (at_block_file_start(lub)) {
+    staged[used++] = static_cast<char>(kBlockFileHeader);
+    lub.attr3 &= ~attr3::kAtStartOfBinaryFile;
+  }
+  const bool disk = (lub.attr1 & attr1::kOnDisk) != 0;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::size_t offset = block * kBlockData;
+    const bool final = last && block + 1 == blocks;
+    const std::size_t count = final ? length - offset : kBlockData;
+    const char mark = static_cast<char>(final ? count : kContinuedBlock);
+    staged[used++] = mark;
+    std::memcpy(staged + used, data + offset, count);
+    used += count;
+    staged[used++] = mark;
+    if (final && disk) staged[used++] = static_cast<char>(kBlockEndOfFile);
+    if (used + kBlockData + 2 > sizeof staged || block + 1 == blocks) {
+      if (write_through(lub, staged, used) == kWriteFailed) return write_failed(lub);
+      used = 0;
+    }
+  }
+  if (used > 0 && write_through(lub, staged, used) == kWriteFailed) return write_failed(lub);
+  if (!last) {
+    const std::size_t written = blocks * kBlockData;
+    std::memmove(data, data + written, length - written);
+    lub.current = data + (length - written);
+    lub.high_water = nullptr;
+    return kSuccess;
+  }
+  if (ConditionCode failure = record_written(lub, true)) return failure;
+  if (disk && !host::file_seek(lub.handle, -1, host::SeekFrom::kCurrent, nullptr)) return write_failed(lub);
   return kSuccess;
 }
 
@@ -196,6 +320,7 @@ ConditionCode write_unformatted_record(LUB& lub) {
     case record_type::kFixed: fits = record.fit_to(lub.record_size, '\0'); break;
     case record_type::kVariable:
     case record_type::kVariableAlias: {
+      if (lub.streamed.start >= 0) return finish_streamed_record(lub);
       // A record written in parts: the leading length of a part that others
       // follow, and the trailing length of a part after the first, are
       // negative.
@@ -204,6 +329,7 @@ ConditionCode write_unformatted_record(LUB& lub) {
       bool later = parts && lub.record_parts_written != 0;
       if (parts) lub.attr4 &= ~attr4::kMorePartsFollow;
       fits = frame_variable(lub, record, more, later);
+      if (parts) lub.record_parts_written = more ? lub.record_parts_written + 1 : 0;
       break;
     }
     case record_type::kSegmented: {
@@ -213,7 +339,9 @@ ConditionCode write_unformatted_record(LUB& lub) {
       if (record.length() % 2 != 0) fits = record.append("", 1);
       break;
     }
-    case record_type::kStream: break;
+    case record_type::kStream:
+      if (block_format(lub)) return write_blocks(lub, true);
+      break;
     case record_type::kStreamLf: fits = record.append("\r\n", 2); break;
     case record_type::kStreamCr: fits = record.append("\r", 1); break;
     default: report_unframed(__LINE__); break;
@@ -221,6 +349,80 @@ ConditionCode write_unformatted_record(LUB& lub) {
   if (!fits) return cond::kOutputOverflowsRecord;
   return finish_write(lub, record.start(), record.length());
 }
+
+bool block_format(const LUB& lub) {
+  return lub.structure == StructureKind::kUnformattedBinaryCompatible && lub.record_type == record_type::kStream;
+}
+
+bool at_block_file_start(LUB& lub) {
+  if (lub.attr3 & attr3::kAtStartOfBinaryFile) return true;
+  if (lub.attr1 & attr1::kReadAhead) return false;
+  std::int64_t position = 0;
+  if (!host::file_seek(lub.handle, 0, host::SeekFrom::kCurrent, &position)) return lub.record_number == 1;
+  return position == 0;
+}
+
+void begin_unformatted_record(LUB& lub) {
+  // Nothing of a record that failed on its way to the file carries over.
+  lub.streamed = StreamedPart{};
+  lub.record_parts_written = 0;
+  lub.attr4 &= ~attr4::kMorePartsFollow;
+  begin_output_record(lub);
+  if (lub.record_type != record_type::kSegmented) return;
+  store_word(lub.current, kFirstSegment, kCountWord, false);
+  lub.current += kCountWord;
+}
+
+ConditionCode stream_record_bytes(LUB& lub, const char* data, std::size_t length) {
+  StreamedPart& part = lub.streamed;
+  if (part.start < 0) {
+    // The record so far, its leading length word still open, goes first;
+    // then the buffer starts over for the record's further bytes.
+    char* begin = record_start(lub);
+    std::size_t buffered = static_cast<std::size_t>(record_end(lub) - begin);
+    if (write_bytes(&lub, nullptr, 0) == kWriteFailed) return write_failed(lub);
+    std::int64_t start = 0;
+    if (!host::file_seek(lub.handle, 0, host::SeekFrom::kCurrent, &start)) return write_failed(lub);
+    if (ConditionCode failure = open_part(lub, start)) return failure;
+    if (ConditionCode failure = put_streamed(lub, begin + kLengthWord, buffered - kLengthWord)) return failure;
+    begin_output_record(lub);
+  } else if (ConditionCode failure = flush_streamed(lub)) {
+    return failure;
+  }
+  return put_streamed(lub, data, length);
+}
+
+ConditionCode write_record_ending_with(LUB& lub, const char* tail, std::size_t length) {
+  // The record's place is taken before held records go out and the buffer
+  // counts as empty.
+  char* start = record_start(lub);
+  const std::size_t buffered = static_cast<std::size_t>(record_end(lub) - start);
+  if ((lub.attr1 & attr1::kHoldingRecords) && write_bytes(&lub, nullptr, 0) == kWriteFailed) return write_failed(lub);
+  const bool big_endian = (lub.attr2 & attr2::kBigEndian) != 0;
+  const std::uint32_t data = static_cast<std::uint32_t>(buffered - kLengthWord + length);
+  store_word(start, data, kLengthWord, big_endian);
+  char trailing[kLengthWord];
+  store_word(trailing, data, kLengthWord, big_endian);
+  const host::WritePiece pieces[] = {{start, buffered}, {tail, length}, {trailing, kLengthWord}};
+  return record_written(lub, host::file_write_gather(lub.handle, pieces, 3));
+}
+
+ConditionCode write_record_part(LUB& lub) {
+  lub.attr4 |= attr4::kMorePartsFollow;
+  if (ConditionCode failure = write_unformatted_record(lub)) return failure;
+  begin_output_record(lub);
+  return kSuccess;
+}
+
+ConditionCode write_segment(LUB& lub) {
+  if (ConditionCode failure = write_unformatted_record(lub)) return failure;
+  begin_output_record(lub);
+  store_word(lub.current, 0, kCountWord, false);
+  lub.current += kCountWord;
+  return kSuccess;
+}
+
+ConditionCode write_full_blocks(LUB& lub) { return write_blocks(lub, false); }
 
 ConditionCode write_direct_record(LUB& lub) {
   std::size_t size = lub.record_size;
@@ -234,12 +436,7 @@ ConditionCode write_direct_record(LUB& lub) {
   }
   if (compatible_formatted_direct(lub) && size >= 2) std::memcpy(start + size - 2, "\r\n", 2);
 
-  std::int64_t offset = 0;
-  if (__builtin_mul_overflow(lub.record_number - 1, static_cast<std::int64_t>(size), &offset) || offset < 0) {
-    host::set_last_error(host::kInvalidParameter);
-    return write_failed(lub);
-  }
-  if (!host::file_seek(lub.handle, offset, host::SeekFrom::kStart, nullptr)) return write_failed(lub);
+  if (!seek_direct_record(lub)) return cond::kErrorDuringWrite;
   if (write_bytes(&lub, start, size) == kWriteFailed) return write_failed(lub);
   return kSuccess;
 }

@@ -1,5 +1,5 @@
-// What FIND and DELETE share: the record number in range, the file moved
-// to a record, the associated variable, and the two entry forms of each.
+// What FIND and DELETE share: the record number in range and the two entry
+// forms of each (direct_record.h places the records).
 #pragma once
 
 #include <cstdarg>
@@ -18,13 +18,6 @@ constexpr bool is_associated_variable_type(std::int32_t type) { return type >= 5
 // 25 unless the record number is at least 1 and, with a maximum record,
 // at most that.
 ConditionCode check_record_number(const LUB& lub, std::int64_t record);
-
-// Moves the file to the start of the record, (record - 1) x record size in
-// 64 bits; false with the system error stored.
-bool seek_record(LUB& lub, std::int64_t record);
-
-// The record number into the unit's associated variable, in its width.
-void store_associated_variable(LUB& lub, std::int64_t record);
 
 // A statement on one record: the statement block, unit, control flags,
 // record number and extension word.

@@ -72,6 +72,11 @@ int write_bytes(LUB* lub, const void* data, std::size_t length) {
   return written ? 1 : kWriteFailed;
 }
 
+int write_through(LUB& lub, const void* data, std::size_t length) {
+  if ((lub.attr1 & attr1::kHoldingRecords) && lub.held_end != nullptr && flush_held(lub) != 1) return kWriteFailed;
+  return write_pieces(lub.handle, static_cast<const char*>(data), length) ? 1 : kWriteFailed;
+}
+
 void write_out_held_records(unsigned wait) {
   std::int64_t cursor = -1;
   for (;;) {

@@ -142,16 +142,16 @@ TEST(HostFaults, FloatingPointFaultCarriesTheStatus) {
 // Without a handler of the library's the fault takes its usual course.
 TEST(HostFaults, RemovedHandlerLeavesTheDefaultAction) {
   auto child = run_in_child([] {
-    host::install_fault_handler(host::FaultKind::kTerminate, [](const host::FaultRecord&) {
+    host::install_fault_handler(host::FaultKind::kBreakpoint, [](const host::FaultRecord&) {
       std::_Exit(9);
       return host::FaultAction::kResume;
     });
-    host::remove_fault_handler(host::FaultKind::kTerminate);
-    raise(SIGTERM);
+    host::remove_fault_handler(host::FaultKind::kBreakpoint);
+    raise(SIGTRAP);
     std::_Exit(5);
   });
   EXPECT_FALSE(child.exited);
-  EXPECT_EQ(child.signal, SIGTERM);
+  EXPECT_EQ(child.signal, SIGTRAP);
 }
 
 }  // namespace

@@ -33,28 +33,36 @@ TEST(MathContext, DomainErrorIsReportedUnderTheFunctionName) {
   }
 }
 
-TEST(MathContext, NestedEntryMarksTheOuterAndHandsItBack) {
+TEST(MathContext, NestedEntryIsCurrentUntilItLeaves) {
   math::enter_math_function(math::kComplexArguments, math::kComplexPower, 2);
   EXPECT_EQ(math::current_math_function(), math::kComplexPower);
   EXPECT_EQ(math::current_argument_kind(), math::kComplexArguments);
   math::enter_math_function(math::kRealArguments, math::kCosine, 1);
-  EXPECT_EQ(math::current_math_function(), -math::kComplexPower);
+  EXPECT_EQ(math::current_math_function(), math::kCosine);
+  EXPECT_EQ(math::current_argument_kind(), math::kRealArguments);
   math::leave_math_function();
   EXPECT_EQ(math::current_math_function(), math::kComplexPower);
+  EXPECT_EQ(math::current_argument_kind(), math::kComplexArguments);
   math::leave_math_function();
   EXPECT_EQ(math::current_math_function(), 0);
   EXPECT_FALSE(math::math_error_active());
+  // Deeper than the recorded entries: leaving them all still ends empty.
+  for (int i = 0; i < 12; ++i) math::enter_math_function(math::kRealArguments, math::kSine, 1);
+  for (int i = 0; i < 12; ++i) math::leave_math_function();
+  EXPECT_EQ(math::current_math_function(), 0);
+  math::leave_math_function();
+  EXPECT_EQ(math::current_math_function(), 0);
 }
 
-TEST(MathContext, NestedDomainErrorOfAnotherFunctionIsNotReported) {
+// The inner entry's failure is reported under its own name, not swallowed.
+TEST(MathContext, NestedDomainErrorIsReportedUnderTheInnerName) {
   ChildResult child = run_in_child([] {
     math::enter_math_function(math::kComplexArguments, math::kComplexPower, 2);
     math::enter_math_function(math::kRealArguments, math::kCotangent, 1);
     math::leave_math_function_with_error(math::kCotangent);
-    // The outer entry's own failure still is.
-    math::leave_math_function_with_error(math::kComplexPower);
   });
-  EXPECT_EQ(child.standard_error, domain_report("cpow"));
+  EXPECT_EQ(child.exit_status, 3);
+  EXPECT_EQ(child.standard_error, domain_report("COTAN"));
 }
 
 TEST(MathContext, SuccessiveEntriesReportTheirOwnErrors) {

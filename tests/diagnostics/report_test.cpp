@@ -166,7 +166,10 @@ TEST(Report, TracebackIsAppendedWhereWanted) {
     for_emit_diagnostic(level(5), "traced");
     for_emit_diagnostic(level(4), "fatal");
   };
-  ChildResult traced = run_in_child(body);
+  ChildResult traced = run_in_child([&] {
+    unsetenv("FOR_DISABLE_STACK_TRACE");
+    body();
+  });
   EXPECT_EQ(traced.standard_error,
             "zandor (400): plain\r\n"
             "zandor (404): traced\r\n[traceback]\n"

@@ -240,10 +240,12 @@ TEST_F(DataStatementTest, ATransferFailureEndsTheStatementWithItsCondition) {
 
 TEST_F(DataStatementTest, KindsNotBuiltSayNotImplemented) {
   for (int k = 0; k < kTransferKindCount; ++k) install_transfer_kind(static_cast<TransferKindId>(k), nullptr);
-  connect(38, attr1::kUnformatted | attr1::kSequential);
-  std::int32_t n = 0;
-  Statement s = Statement::write_unformatted(38).iostat();
-  EXPECT_EQ(s.item(n).end(), 2);
+  // Namelist output is the kind not built yet.
+  connect(38, attr1::kFormatted | attr1::kSequential);
+  qelvmdd_io_block ios{};
+  const std::int8_t desc[] = {qelvmdd::type::kEndOfList, 0};
+  const qelvmdd_word args[1] = {0};
+  EXPECT_EQ(for_write_seq_nml(&ios, 38, QELVMDD_FLAG_IOSTAT, desc, args), 2);
 }
 
 TEST_F(DataStatementTest, FormatSyntaxErrorEndsTheStatementWith62) {

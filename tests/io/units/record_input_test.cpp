@@ -226,6 +226,9 @@ TEST(RecordInputLarge, LongLineDoublesTheBuffer) {
   EXPECT_EQ(record, "next");
 }
 
+// An unformatted VARIABLE record longer than the buffer grows it (allocation
+// and record size) to 128 KiB at once, so that later records of its length
+// come many to a read.
 TEST(RecordInputLarge, LongVariableRecordGrowsTheBufferToItsSize) {
   std::string data(50000, 'v');
   std::string word = "\x50\xc3\0\0"s;  // 50000
@@ -233,8 +236,8 @@ TEST(RecordInputLarge, LongVariableRecordGrowsTheBufferToItsSize) {
   std::string record;
   ASSERT_EQ(unit.read(&record), kSuccess);
   EXPECT_EQ(record, data);
-  EXPECT_EQ(unit.lub().buffer_allocation, 50000u + 8 + 4);
-  EXPECT_EQ(unit.lub().record_size, 50000u + 8 + 4);
+  EXPECT_EQ(unit.lub().buffer_allocation, 131072u);
+  EXPECT_EQ(unit.lub().record_size, 131072u);
   ASSERT_EQ(unit.read(&record), kSuccess);
   EXPECT_EQ(record, "!");
 }

@@ -241,6 +241,34 @@ TEST_F(RelativeStatements, RewriteReplacesTheRecordLastRead) {
   EXPECT_EQ(read_file("rw.dat"), " AAA  2ND  AAA ");
 }
 
+// DEFINE FILE (13, 10, 2, U, NEXT); WRITE (13'1..3); READ (13'2); REWRITE.
+TEST_F(RelativeStatements, UnformattedRewriteOfADefinedUnit) {
+  std::int32_t next = 0;
+  ASSERT_EQ(define_file(use(13), 10, 2, &next), 0);
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    std::int32_t value = 11 * r;
+    ASSERT_EQ(Statement::write_direct(13, r).item(value).end(), 0);
+  }
+  std::int32_t value = 0;
+  EXPECT_EQ(Statement::rewrite(13).item(value).iostat().end(), 53) << "after a WRITE";
+  ASSERT_EQ(Statement::read_direct(13, 2).item(value).end(), 0);
+  EXPECT_EQ(value, 22);
+  value = 99;
+  ASSERT_EQ(Statement::rewrite(13).item(value).end(), 0);
+  EXPECT_EQ(next, 3);
+  const std::int32_t expected[] = {11, 99, 33};
+  EXPECT_EQ(read_file("fort.13"), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+
+  // Unformatted REWRITE of a formatted unit.
+  std::int32_t formatted_next = 0;
+  open_relative(14, "f.dat", &formatted_next);
+  write_abc(14);
+  std::string got(3, '?');
+  ASSERT_EQ(Statement::read_direct_fmt(14, 1, "(A3)").item(got).end(), 0);
+  EXPECT_EQ(Statement::rewrite(14).item(value).iostat().end(), 31);
+  EXPECT_EQ(read_file("f.dat"), " AAA  BBB  CCC ");
+}
+
 TEST_F(RelativeStatements, RewriteRefusals) {
   std::string text = "NEW";
   EXPECT_EQ(Statement::rewrite_fmt(use(26), "(A3)").item(text).iostat().end(), 53) << "not connected";
