@@ -1,9 +1,10 @@
-// Accuracy of the real and complex elementary functions against MPFR and
-// MPC at 256 bits, over random arguments across each function's range and
-// hard ones (near zeros, near 1, huge, tiny, subnormal).  Prints the largest
+// Accuracy of the real and complex elementary functions, the cotangent and
+// the degree functions against MPFR and MPC at 256 bits, over random
+// arguments across each function's range and hard ones (near zeros, near 1,
+// huge, tiny, subnormal, near multiples of 45 degrees).  Prints the largest
 // error per entry in units in the last place of the result kind (complex:
-// per part, and relative to |result|); exit status 1 when a real function
-// exceeds 1 ulp.
+// per part, and relative to |result|); exit status 1 when a real or degree
+// function exceeds 1 ulp.
 //
 //   build/bench/bench/math_accuracy_sweep [samples per function, default 200000]
 #include <mpc.h>
@@ -17,8 +18,10 @@
 #include <random>
 #include <vector>
 
+#include "qelvmdd/fx_entries.h"
 #include "qelvmdd/math_intrinsics.h"
 #include "qelvmdd/numeric_intrinsics.h"
+#include "qelvmdd/register_math.h"
 
 namespace {
 
@@ -75,6 +78,7 @@ const RealFunction kRealFunctions[] = {
     {"sqrt", sqrt_r, sqrt_d, mpfr_sqrt, 1e-307, 1e307, true},
     {"tan", tan_r, tan_d, mpfr_tan, -1e6, 1e6, false},
     {"tanh", tanh_r, tanh_d, mpfr_tanh, -20, 20, false},
+    {"cotan", FXICOTAN, FXIDCOTAN, mpfr_cot, -1e6, 1e6, false},
 };
 
 // Arguments every function meets: signed zeros, tiny, subnormal, near 1, the
@@ -144,6 +148,61 @@ void sweep_real(long samples, bool& failed) {
   std::printf("%-8s %12s %12.3f\n", "atan2", "", worst);
   if (worst > 1.0) failed = true;
   mpfr_clears(x, x2, y, static_cast<mpfr_ptr>(nullptr));
+}
+
+// The degree functions against MPFR's functions of angles in units of a
+// full turn of 360 (so pi/180 is exact): random arguments over many turns,
+// near the multiples of 45 and in the inverse functions' domains.
+struct DegreeFunction {
+  const char* name;
+  float (*single)(float);
+  double (*twin)(double);
+  int (*reference)(mpfr_ptr, mpfr_srcptr, unsigned long, mpfr_rnd_t);
+  double low, high;
+};
+const DegreeFunction kDegreeFunctions[] = {
+    {"sind", _FIsind, _FIdsind, mpfr_sinu, -1e5, 1e5},       {"cosd", _FIcosd, _FIdcosd, mpfr_cosu, -1e5, 1e5},
+    {"tand", _FItand, _FIdtand, mpfr_tanu, -1e5, 1e5},       {"asind", _FIasind, _FIdasind, mpfr_asinu, -1, 1},
+    {"acosd", _FIacosd, _FIdacosd, mpfr_acosu, -1, 1},       {"atand", _FIatand, _FIdatand, mpfr_atanu, -1e3, 1e3},
+};
+
+void sweep_degrees(long samples, bool& failed) {
+  std::mt19937_64 random(180);
+  mpfr_t x, y, x2;
+  mpfr_inits2(kPrecision, x, y, x2, static_cast<mpfr_ptr>(nullptr));
+  std::printf("\n%-8s %12s %12s\n", "degrees", "REAL(4) ulp", "REAL(8) ulp");
+  for (const DegreeFunction& f : kDegreeFunctions) {
+    std::uniform_real_distribution<double> argument(f.low, f.high);
+    std::uniform_int_distribution<int> octant(-800, 800);
+    double worst_single = 0, worst_double = 0, worst_at = 0;
+    for (long i = 0; i < samples; ++i) {
+      double a = argument(random);
+      // Every fourth argument lies within a few ulps of a multiple of 45.
+      if (i % 4 == 0 && f.high > 1) a = std::nextafter(45.0 * octant(random), i % 8 == 0 ? 1e300 : -1e300);
+      mpfr_set_d(x, a, MPFR_RNDN);
+      f.reference(y, x, 360, MPFR_RNDN);
+      double e = ulp_error(f.twin(a), y);
+      if (e > worst_double) worst_double = e, worst_at = a;
+      float s = static_cast<float>(a);
+      mpfr_set_flt(x, s, MPFR_RNDN);
+      f.reference(y, x, 360, MPFR_RNDN);
+      worst_single = std::max(worst_single, ulp_error(f.single(s), y));
+    }
+    std::printf("%-8s %12.3f %12.3f   (worst at %.17g)\n", f.name, worst_single, worst_double, worst_at);
+    if (worst_double > 1.0 || worst_single > 1.0) failed = true;
+  }
+  double worst = 0;
+  std::uniform_real_distribution<double> plane(-1e3, 1e3);
+  for (long i = 0; i < samples; ++i) {
+    double a = plane(random), b = plane(random);
+    mpfr_set_d(x, a, MPFR_RNDN);
+    mpfr_set_d(x2, b, MPFR_RNDN);
+    mpfr_atan2u(y, x, x2, 360, MPFR_RNDN);
+    worst = std::max(worst, ulp_error(_FIdatan2d(a, b), y));
+  }
+  std::printf("%-8s %12s %12.3f\n", "atan2d", "", worst);
+  if (worst > 1.0) failed = true;
+  mpfr_clears(x, y, x2, static_cast<mpfr_ptr>(nullptr));
 }
 
 struct ComplexFunction {
@@ -241,6 +300,7 @@ int main(int argc, char** argv) {
   long samples = argc > 1 ? std::atol(argv[1]) : 200000;
   bool failed = false;
   sweep_real(samples, failed);
+  sweep_degrees(samples, failed);
   sweep_complex(samples);
   std::printf("\n%s\n", failed ? "FAILED: a real function exceeds 1 ulp" : "real functions within 1 ulp");
   return failed ? 1 : 0;

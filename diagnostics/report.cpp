@@ -190,11 +190,21 @@ void signal_condition(ConditionCode code, int count, ...) {
   va_end(arguments);
 }
 
-void signal_unit_condition(ConditionCode code, std::int32_t unit, const char* file_name) {
+void signal_unit_condition(ConditionCode code, std::int32_t unit, const char* file_name, const char* detail,
+                           std::size_t detail_length) {
   char format[kMessageBufferSize];
   catalog_lookup(code, format);
-  char text[kUnitMessageSize];
-  fill_unit_message(format, unit, file_name, text, sizeof text);
+  // Room for the detail line: blanks, two quotes, CR LF.
+  constexpr std::size_t kDetailLimit = 64;
+  char text[kUnitMessageSize + kDetailLimit + 8];
+  std::size_t length = fill_unit_message(format, unit, file_name, text, kUnitMessageSize);
+  if (detail != nullptr && detail_length > 0) {
+    if (detail_length > kDetailLimit) detail_length = kDetailLimit;
+    char* at = text + length;
+    std::memcpy(at, "    \"", 5);
+    std::memcpy(at + 5, detail, detail_length);
+    std::memcpy(at + 5 + detail_length, "\"\r\n", 4);  // with its terminator
+  }
   ReportRequest request;
   request.code = code;
   request.text = text;

@@ -51,7 +51,10 @@ void signal_condition_v(ConditionCode code, int count, va_list arguments);
 
 // Signal with the inserts of an I/O message: integer inserts take the unit
 // number, text inserts the file name, whatever the catalog text's order.
-void signal_unit_condition(ConditionCode code, std::int32_t unit, const char* file_name);
+// `detail`, when given, is shown quoted on a line of its own after the
+// message (the input text at fault).
+void signal_unit_condition(ConditionCode code, std::int32_t unit, const char* file_name,
+                           const char* detail = nullptr, std::size_t detail_length = 0);
 
 // Report system error: "prefix: " and the system's text for a Win32 error
 // number, on standard error.

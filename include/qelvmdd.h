@@ -25,6 +25,7 @@
 #include "qelvmdd/complex_values.h"
 #include "qelvmdd/numeric_intrinsics.h"
 #include "qelvmdd/math_intrinsics.h"
+#include "qelvmdd/register_math.h"
 #include "qelvmdd/character.h"
 #include "qelvmdd/jol_memory_string.h"
 #include "qelvmdd/jol_field.h"

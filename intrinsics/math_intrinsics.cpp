@@ -9,6 +9,7 @@
 #include "intrinsics/complex_arithmetic.h"
 #include "intrinsics/math_conditions.h"
 #include "intrinsics/powers.h"
+#include "intrinsics/real_functions.h"
 #include "qelvmdd/math_intrinsics.h"
 
 namespace zandor::intrinsics {
@@ -132,8 +133,6 @@ Complex announced_power_of_integer(Complex base, N n) {
   return as_math_function(math::kComplexPower, [&] { return complex_power_of_integer(base, n); });
 }
 
-double arc_tangent(double x) { return std::atan2(x, 1.0); }
-
 }  // namespace
 }  // namespace zandor::intrinsics
 
@@ -141,19 +140,19 @@ using namespace zandor;
 using namespace zandor::intrinsics;
 
 // The real elementary functions: entry stem and the double function.
-#define ZANDOR_REAL_FUNCTIONS(X)                                                                       \
-  X(acos, std::acos) X(asin, std::asin) X(atan, arc_tangent) X(cos, std::cos) X(cosh, std::cosh)      \
-  X(exp, std::exp) X(log, std::log) X(log10, std::log10) X(sin, std::sin) X(sinh, std::sinh)          \
-  X(sqrt, std::sqrt) X(tan, std::tan) X(tanh, std::tanh)
+#define ZANDOR_REAL_FUNCTIONS(X)                                                                     \
+  X(acos, arc_cosine) X(asin, arc_sine) X(atan, arc_tangent) X(cos, cosine) X(cosh, hyperbolic_cosine) \
+  X(exp, exponential) X(log, logarithm) X(log10, common_logarithm) X(sin, sine)                      \
+  X(sinh, hyperbolic_sine) X(sqrt, square_root) X(tan, tangent) X(tanh, hyperbolic_tangent)
 #define ZANDOR_REAL_FUNCTION(stem, function)                                                 \
   float stem##_r(const float* x) { return static_cast<float>(function(static_cast<double>(load(x)))); } \
   double stem##_d(const double* x) { return function(load(x)); }
 ZANDOR_REAL_FUNCTIONS(ZANDOR_REAL_FUNCTION)
 
 float atan2_r(const float* y, const float* x) {
-  return static_cast<float>(std::atan2(static_cast<double>(load(y)), static_cast<double>(load(x))));
+  return static_cast<float>(arc_tangent2(static_cast<double>(load(y)), static_cast<double>(load(x))));
 }
-double atan2_d(const double* y, const double* x) { return std::atan2(load(y), load(x)); }
+double atan2_d(const double* y, const double* x) { return arc_tangent2(load(y), load(x)); }
 
 // The complex elementary functions: entry stem, the computation, the
 // announced computation of the 1 forms.
@@ -254,10 +253,10 @@ ZANDOR_INTEGER_POWER8(cpowi64, std::int64_t)
 ZANDOR_INTEGER_POWER16(dcpowi, std::int32_t)
 ZANDOR_INTEGER_POWER16(dcpowi64, std::int64_t)
 
-double rpowr(float x, float y) { return std::pow(static_cast<double>(x), static_cast<double>(y)); }
-double dpowd(double x, double y) { return std::pow(x, y); }
-double ipowr(std::int32_t x, float y) { return std::pow(static_cast<double>(x), static_cast<double>(y)); }
-double ipowd(std::int32_t x, double y) { return std::pow(static_cast<double>(x), y); }
+double rpowr(float x, float y) { return real_power_of_real(x, y); }
+double dpowd(double x, double y) { return real_power_of_real(x, y); }
+double ipowr(std::int32_t x, float y) { return real_power_of_real(x, y); }
+double ipowd(std::int32_t x, double y) { return real_power_of_real(x, y); }
 
 qelvmdd_complex8_image cpowc(qelvmdd_complex8_image z, qelvmdd_complex8_image w) {
   return image_of(checked_complex_power(widen(z), widen(w)));

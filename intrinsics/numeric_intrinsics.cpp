@@ -111,9 +111,7 @@ ZANDOR_BINARY(sign_i, std::int32_t, transfer_sign)
 ZANDOR_BINARY(sign_r, float, real_transfer_sign)
 ZANDOR_BINARY(sign_d, double, real_transfer_sign)
 
-double dprod(const float* x, const float* y) {
-  return static_cast<double>(load(x)) * static_cast<double>(load(y));
-}
+double dprod(const float* x, const float* y) { return double_product(load(x), load(y)); }
 
 #define ZANDOR_MOD(name, type, condition, operation) \
   type name(const type* a, const type* p) { return checked_mod<cond::condition, type, operation<type>>(a, p); }

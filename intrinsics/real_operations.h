@@ -56,6 +56,9 @@ R real_modulus(R a, R p) {
   return rest;
 }
 
+// DPROD: the exact double product of two REAL(4).
+inline double double_product(float x, float y) { return static_cast<double>(x) * static_cast<double>(y); }
+
 // The floating-point model of kind R: `digits` is p (24 or 53).
 template <class R>
 inline constexpr int kDigits = std::numeric_limits<R>::digits;

@@ -5,7 +5,8 @@
 // with ACCESS='STREAM' is a BINARY or STREAM_LF unit to the library) and
 // answers the specifiers the library has no code for: PENDING= and
 // ASYNCHRONOUS= (every transfer is synchronous), DECIMAL=, ENCODING=,
-// ROUND=, SIGN=, STREAM= and SIZE=.
+// ROUND=, SIGN=, STREAM= and SIZE=, and PAD= of a unit that is not
+// connected for formatted transfer.
 #include <climits>
 #include <cstring>
 
@@ -85,6 +86,7 @@ constexpr InquiryKeywordHash kRound = HashInquiryKeyword("ROUND");
 constexpr InquiryKeywordHash kSign = HashInquiryKeyword("SIGN");
 constexpr InquiryKeywordHash kStream = HashInquiryKeyword("STREAM");
 constexpr InquiryKeywordHash kSize = HashInquiryKeyword("SIZE");
+constexpr InquiryKeywordHash kPad = HashInquiryKeyword("PAD");
 
 // A short text answer of the library, without its trailing blanks.
 struct Word {
@@ -139,7 +141,7 @@ bool ask_form(Statement& s, UnitForm& form) {
 // the library.
 bool own_text_answer(Statement& s, InquiryKeywordHash hash, const char*& text) {
   if (hash != kAsynchronous && hash != kDecimal && hash != kEncoding && hash != kRound && hash != kSign &&
-      hash != kStream && hash != HashInquiryKeyword("ACCESS") && hash != HashInquiryKeyword("FORM")) {
+      hash != kStream && hash != kPad && hash != HashInquiryKeyword("ACCESS") && hash != HashInquiryKeyword("FORM")) {
     text = nullptr;
     return true;
   }
@@ -155,6 +157,10 @@ bool own_text_answer(Statement& s, InquiryKeywordHash hash, const char*& text) {
     text = connected ? "NO" : "UNDEFINED";
   } else if (hash == kEncoding) {
     text = formatted ? "DEFAULT" : connected ? "UNDEFINED" : "UNKNOWN";
+  } else if (hash == kPad) {
+    // The library answers PAD= for every unit; the standard's answer is
+    // UNDEFINED where the unit is not connected for formatted transfer.
+    text = formatted ? nullptr : "UNDEFINED";
   } else if (hash == kStream) {
     text = connected ? (form.stream ? "YES" : "NO") : "UNKNOWN";
   } else if (!formatted) {

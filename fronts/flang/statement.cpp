@@ -249,6 +249,15 @@ std::int32_t Statement::finish() {
   return result_;
 }
 
+bool Statement::run_namelist(const qelvmdd::ItemStream& group) {
+  if (over_) return false;
+  over_ = true;
+  started_ = true;
+  result_ = input_ ? for_read_seq_nml(&block_, unit_, flags_, group.desc(), group.args())
+                   : for_write_seq_nml(&block_, unit_, flags_, group.desc(), group.args());
+  return result_ == 0;
+}
+
 std::int64_t Statement::characters_read() {
   finish();
   return size_count_;

@@ -79,6 +79,10 @@ class Statement {
   // Ends the statement once; later calls return the same result.
   std::int32_t finish();
 
+  // A namelist statement: the group description of the library, sent in
+  // the one call that runs the whole statement.
+  bool run_namelist(const qelvmdd::ItemStream& group);
+
   std::int64_t characters_read();
   void copy_message(char* text, std::size_t length);
 

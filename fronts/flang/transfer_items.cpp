@@ -203,11 +203,5 @@ bool IODEF(OutputDerivedType)(Cookie cookie, const Descriptor& descriptor, const
 bool IODEF(InputDerivedType)(Cookie cookie, const Descriptor& descriptor, const NonTbpDefinedIoTable* table) {
   return derived_item(cookie, descriptor, table, true);
 }
-bool IODEF(OutputNamelist)(Cookie cookie, const NamelistGroup&) {
-  report_unsupported(statement_of(cookie), "NAMELIST output");
-}
-bool IODEF(InputNamelist)(Cookie cookie, const NamelistGroup&) {
-  report_unsupported(statement_of(cookie), "NAMELIST input");
-}
 
 }  // namespace Fortran::runtime::io

@@ -29,6 +29,7 @@ constexpr int8_t kEndOfList = 1, kEndOfCall = 2;
 constexpr int8_t kInteger1 = 5, kInteger2 = 7, kInteger4 = 9, kInteger8 = 11;
 constexpr int8_t kLogical1 = 14, kLogical2 = 15, kLogical4 = 16, kLogical8 = 17;
 constexpr int8_t kReal4 = 26, kReal8 = 48, kComplex4 = 28, kComplex8 = 40, kCharacter = 56;
+constexpr int8_t kStructureOpen = 60, kStructureClose = 61;
 }  // namespace type
 
 // Passing classes.
@@ -90,6 +91,24 @@ class ItemStream {
     return word(length).word(text);
   }
   ItemStream& chars(std::string& text) { return chars(text.data(), static_cast<int32_t>(text.size())); }
+  // Namelist descriptions: a name (the group's or a variable's), and the
+  // opener and closer of a derived-type variable's component entries.
+  ItemStream& name(const char* text) {
+    return chars(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)));
+  }
+  ItemStream& structure(int32_t components, int32_t element_size) {
+    descriptor(type::kStructureOpen, 0);
+    return word(components).word(element_size);
+  }
+  ItemStream& structure_array(int32_t components, int32_t element_size, std::initializer_list<Dim> dims) {
+    descriptor(type::kStructureOpen, pass::kArray);
+    word(components).word(element_size).word(static_cast<int32_t>(dims.size()));
+    return dimensions(dims);
+  }
+  ItemStream& end_structure() {
+    descriptor(type::kStructureClose, 0);
+    return *this;
+  }
   // Class 5: length and address.
   ItemStream& bytes(int8_t type_code, void* data, int32_t length) {
     descriptor(type_code, pass::kLengthAddress);
@@ -173,6 +192,7 @@ class Statement {
     kWriteSeq, kReadSeq, kWriteSeqFmt, kReadSeqFmt, kWriteSeqLis, kReadSeqLis,
     kWriteDir, kReadDir, kWriteDirFmt, kReadDirFmt, kWriteIntFmt, kReadIntFmt, kWriteIntLis, kReadIntLis,
     kRewrite, kRewriteFmt,
+    kWriteSeqNml, kReadSeqNml,
   };
 
   // External units.  A format given as text is compiled at run time.
@@ -183,6 +203,18 @@ class Statement {
   // REWRITE of the current record.
   static Statement rewrite(int32_t unit) { return Statement(Entry::kRewrite, unit); }
   static Statement rewrite_fmt(int32_t unit, const char* format) { return Statement(Entry::kRewriteFmt, unit).text(format); }
+  // Namelist: the group name first; then per variable items().name(...)
+  // and the variable, all in the one call that end() makes.
+  static Statement write_namelist(int32_t unit, const char* group) {
+    Statement s(Entry::kWriteSeqNml, unit);
+    s.items_.name(group);
+    return s;
+  }
+  static Statement read_namelist(int32_t unit, const char* group) {
+    Statement s(Entry::kReadSeqNml, unit);
+    s.items_.name(group);
+    return s;
+  }
   static Statement write_unformatted(int32_t unit) { return Statement(Entry::kWriteSeq, unit); }
   static Statement read_unformatted(int32_t unit) { return Statement(Entry::kReadSeq, unit); }
   static Statement write_direct(int32_t unit, int64_t record) { return Statement(Entry::kWriteDir, unit).rec(record); }
@@ -275,6 +307,9 @@ class Statement {
   template <class T>
   Statement& item(T& variable) { items_.ref(variable); return *this; }
   Statement& item(std::string& text) { items_.chars(text); return *this; }
+  // A namelist variable: its name and the variable.
+  template <class T>
+  Statement& variable(const char* name, T& v) { items_.name(name); return item(v); }
   template <class T>
   Statement& value(const T& v) { items_.value(v); return *this; }
   ItemStream& items() { return items_; }
@@ -346,6 +381,8 @@ class Statement {
       case Entry::kReadIntLis: return for_read_int_lis(b, flags_, d, a, x);
       case Entry::kRewrite: return for_rewrite(b, unit_, flags_, d, a);
       case Entry::kRewriteFmt: return for_rewrite_fmt(b, unit_, flags_, d, a, fmt, x);
+      case Entry::kWriteSeqNml: return for_write_seq_nml(b, unit_, flags_, d, a, x);
+      case Entry::kReadSeqNml: return for_read_seq_nml(b, unit_, flags_, d, a, x);
     }
     return -1000;
   }
@@ -369,6 +406,8 @@ class Statement {
       case Entry::kReadIntLis: return for_read_int_lis_xmit(b, s.desc(), s.args());
       case Entry::kRewrite: return for_rewrite_xmit(b, s.desc(), s.args());
       case Entry::kRewriteFmt: return for_rewrite_fmt_xmit(b, s.desc(), s.args());
+      case Entry::kWriteSeqNml:
+      case Entry::kReadSeqNml: break;  // one call only
     }
     return -1000;
   }

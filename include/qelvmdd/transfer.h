@@ -26,6 +26,8 @@ typedef struct qelvmdd_io_block {
 #define QELVMDD_FLAG_IOSTAT (1u << 0)       /* ERR= or IOSTAT= present */
 #define QELVMDD_FLAG_END (1u << 1)          /* END= present */
 #define QELVMDD_FLAG_FORMAT_TEXT (1u << 3)  /* fmt is a character format to compile */
+#define QELVMDD_FLAG_NAMES_AS_GIVEN (1u << 5) /* namelist: names case-sensitive, written as given */
+#define QELVMDD_FLAG_NAMES_ONLY (1u << 6)   /* namelist WRITE: names without values */
 #define QELVMDD_FLAG_UNIT_DEFAULT_7 (1u << 7)
 #define QELVMDD_FLAG_CONVERSION_GIVEN (1u << 16)
 #define QELVMDD_FLAG_STANDARD (1u << 18)    /* Fortran 90 ADVANCE=, SIZE=, DELIM= rules */

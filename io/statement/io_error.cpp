@@ -138,6 +138,11 @@ std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode 
   char name[kFileNameLimit];
   copy_file_name(lub, name);
   std::int32_t unit = lub.unit;
+  char detail[StatementState::kDetailSize];
+  std::size_t detail_length = static_cast<std::size_t>(lub.statement_state.detail_length);
+  if (detail_length > sizeof detail) detail_length = sizeof detail;
+  std::memcpy(detail, lub.statement_state.detail, detail_length);
+  lub.statement_state.detail_length = 0;  // it belongs to this condition only
 
   if (lub.formatted() && code != cond::kOutputConversion && lub.file_share != nullptr) {
     // A prompt held on the console is given up; a file keeps the record that
@@ -174,7 +179,7 @@ std::int32_t raise_io_error(IoErrorKind kind, ConditionCode code, ConditionCode 
     if (system_error != 0) report_system_error(kSystemErrorPrefix, system_error);
   }
   apply_kind(kind, lub);
-  if (reported) signal_unit_condition(code, unit, name);
+  if (reported) signal_unit_condition(code, unit, name, detail, detail_length);
   return result;
 }
 

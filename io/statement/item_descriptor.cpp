@@ -68,6 +68,18 @@ ConditionCode decode_item(ItemCursor& cursor, ItemInfo& item, ArrayInfo& array) 
       item.length = word_value(args[0]);
       item.element_size = word_value(args[1]);
       args += 2;
+      // An array of structures: rank, then per dimension lower bound, upper
+      // bound and byte stride, as for a class 7 array.
+      if (passing_class == passing::kArray) {
+        std::int32_t rank = word_value(*args++);
+        if (rank < 0 || rank > kMaxRank) return cond::kInvalidArgument;
+        array.rank = rank;
+        for (int d = 0; d < rank; ++d) {
+          array.dims[d].lower = word_value(*args++);
+          array.dims[d].upper = word_value(*args++);
+          array.dims[d].stride = word_value(*args++);
+        }
+      }
     }
     cursor.desc += 2;
     cursor.args = args;

@@ -47,6 +47,10 @@ constexpr std::int32_t kReal8 = 48;
 constexpr std::int32_t kReal16 = 50;
 constexpr std::int32_t kComplex16 = 52;
 constexpr std::int32_t kCharacter = 56;
+// Namelist structure-group opener: two words, the number of component
+// entries and the structure's element size; with passing class 7 (an array
+// of structures) the rank and per dimension lower bound, upper bound and
+// byte stride follow.
 constexpr std::int32_t kGroupOpen = 60;
 constexpr std::int32_t kGroupClose = 61;
 constexpr std::int32_t kUnused = 62;

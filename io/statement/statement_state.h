@@ -50,6 +50,12 @@ struct StatementState {
   ConditionCode failure_iostat = kSuccess;
 
   ListDirectedState list;
+
+  // Text shown after the report of the condition that ends the statement:
+  // the namelist input at a syntax error, the name of a bad reference.
+  static constexpr std::int32_t kDetailSize = 32;
+  char detail[kDetailSize];
+  std::int32_t detail_length = 0;
 };
 
 // Gives a unit a fresh statement state.  Default-initialization runs only the

@@ -48,23 +48,6 @@ inline std::uint8_t class_of(char c) { return kClasses[static_cast<unsigned char
 
 bool logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 
-// Past the blanks, tabs and line ends from p on in the record; blanks go
-// eight at a time.
-char* skip_white(char* p, const char* end) {
-  while (end - p >= 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    word ^= 0x2020202020202020U;  // blanks are the zero bytes
-    if (word != 0) {
-      p += std::countr_zero(word) >> 3;  // the first other character (little-endian)
-      break;
-    }
-    p += 8;
-  }
-  while (p < end && (ch::class_of(*p) & ch::kBlank)) ++p;
-  return p;
-}
-
 // Whether the plain number that read_plain_decimal found from start to
 // stop is a whole number: it ends where a number ends, and not on a sign
 // (which wants a digit after it).  If so, it becomes the value text.
@@ -85,6 +68,10 @@ class Scanner {
   Scanner(LUB& lub, ListDirectedState& state) : lub_(lub), state_(state) {}
 
   ConditionCode scan(bool undelimited);
+  ConditionCode read_number(ValueText* number);
+  ConditionCode read_quoted(bool continuation_blank = false);
+  ConditionCode read_logical();
+  ConditionCode read_complex();
 
  private:
   bool at_end() const { return lub_.current >= lub_.record_limit; }
@@ -96,15 +83,11 @@ class Scanner {
   ConditionCode skip_blanks();
   ConditionCode separators(bool* done);
   bool quick_number();
-  ConditionCode read_number(ValueText* number);
   ConditionCode repeat_count(const char* text, std::int32_t length, std::int32_t* count);
   ConditionCode after_count(std::int32_t count, bool undelimited);
   ConditionCode read_number_value(bool counted);
   ConditionCode read_value(bool undelimited, bool counted);
-  ConditionCode read_quoted();
   ConditionCode read_word();
-  ConditionCode read_logical();
-  ConditionCode read_complex();
 
   LUB& lub_;
   ListDirectedState& state_;
@@ -237,8 +220,10 @@ ConditionCode Scanner::after_count(std::int32_t count, bool undelimited) {
 }
 
 // Characters between delimiters, a doubled delimiter standing for one; the
-// value goes on at the start of the next record.
-ConditionCode Scanner::read_quoted() {
+// value goes on at the start of the next record (after its first character
+// when that is a blank and `continuation_blank` says the records start with
+// one).
+ConditionCode Scanner::read_quoted(bool continuation_blank) {
   char delimiter = peek();
   ++lub_.current;
   if (ConditionCode failure = lub_.value_buffer.reserve(kValueBufferSize)) return failure;
@@ -247,6 +232,7 @@ ConditionCode Scanner::read_quoted() {
   for (;;) {
     if (at_end()) {
       if (ConditionCode failure = next_input_record(lub_)) return failure;
+      if (continuation_blank && !at_end() && peek() == ' ') ++lub_.current;
       continue;
     }
     const void* found = std::memchr(lub_.current, delimiter, static_cast<std::size_t>(left()));
@@ -376,8 +362,35 @@ ConditionCode Scanner::scan(bool undelimited) {
 
 }  // namespace
 
+char* skip_white(char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    word ^= 0x2020202020202020U;  // blanks are the zero bytes
+    if (word != 0) {
+      p += std::countr_zero(word) >> 3;  // the first other character (little-endian)
+      break;
+    }
+    p += 8;
+  }
+  while (p < end && (ch::class_of(*p) & ch::kBlank)) ++p;
+  return p;
+}
+
 ConditionCode scan_list_value(LUB& lub, ListDirectedState& state, bool undelimited) {
   return Scanner(lub, state).scan(undelimited);
 }
+
+ConditionCode scan_number(LUB& lub, ListDirectedState& state, ValueText* number) {
+  return Scanner(lub, state).read_number(number);
+}
+
+ConditionCode scan_quoted(LUB& lub, ListDirectedState& state, bool continuation_blank) {
+  return Scanner(lub, state).read_quoted(continuation_blank);
+}
+
+ConditionCode scan_logical(LUB& lub, ListDirectedState& state) { return Scanner(lub, state).read_logical(); }
+
+ConditionCode scan_complex(LUB& lub, ListDirectedState& state) { return Scanner(lub, state).read_complex(); }
 
 }  // namespace zandor

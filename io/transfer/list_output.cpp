@@ -9,41 +9,27 @@
 #include "io/transfer/formatted_records.h"
 #include "io/transfer/item_value.h"
 #include "io/transfer/list_directed_transfer.h"
+#include "io/transfer/output_record.h"
 #include "io/units/lub.h"
 
 namespace zandor {
 
 namespace {
 
-// A unit connected without a line length breaks its lines here.
-constexpr std::int32_t kDefaultLineLength = 80;
 // Scratch for the text of one complex part: wider than any part field.
 constexpr std::int32_t kPartSize = 64;
 
 bool fortran(const LUB& lub) { return lub.carriage_control == carriage_control::kFortran; }
 bool standard(const LUB& lub) { return (lub.attr2 & attr2::kStandardSemantics) != 0; }
 
-std::int32_t line_length(const LUB& lub) {
-  if (internal_unit(lub)) return lub.statement_state.internal_record_length;
-  return lub.line_length != 0 ? lub.line_length : kDefaultLineLength;
-}
-
 // The room of a fresh record: on FORTRAN carriage control its first
 // character is the control character.
 std::int32_t full_room(const LUB& lub) {
-  std::int32_t room = line_length(lub) - (fortran(lub) ? 1 : 0);
+  std::int32_t room = record_line_length(lub) - (fortran(lub) ? 1 : 0);
   return room > 0 ? room : 0;
 }
 
-std::int32_t used(const LUB& lub) { return static_cast<std::int32_t>(lub.current - lub.record_data); }
-
 std::int32_t at_least_zero(std::int32_t n) { return n > 0 ? n : 0; }
-
-// 66, after an internal file's records have been copied back into it.
-ConditionCode overflow(LUB& lub) {
-  if (internal_unit(lub)) end_output_records(lub);
-  return cond::kOutputOverflowsRecord;
-}
 
 // Writes the current record and begins the next; an internal file without
 // another record overflows.
@@ -56,60 +42,17 @@ ConditionCode overflow(LUB& lub) {
   return kSuccess;
 }
 
-[[gnu::noinline]] ConditionCode grow_room(LUB& lub, std::int32_t count) {
-  ConditionCode failure = output_room(lub, static_cast<std::int64_t>(used(lub)) + count);
-  if (failure == cond::kOutputOverflowsRecord) return overflow(lub);
-  return failure;
-}
-
-// Makes the record hold `count` more characters at the position (an
-// external record grows; an internal one cannot).
-inline ConditionCode make_room(LUB& lub, std::int32_t count) {
-  if (count <= lub.record_limit - lub.current) return kSuccess;
-  return grow_room(lub, count);
-}
-
-void advance(LUB& lub, std::int32_t count) {
-  lub.current += count;
-  lub.high_water = lub.current;
-}
-
-ConditionCode put(LUB& lub, const char* text, std::int32_t count) {
-  if (count == 0) return kSuccess;  // a CHARACTER*0 value may come without an address
-  if (ConditionCode failure = make_room(lub, count)) return failure;
-  std::memcpy(lub.current, text, static_cast<std::size_t>(count));
-  advance(lub, count);
-  return kSuccess;
-}
-
-ConditionCode put_blanks(LUB& lub, std::int32_t count) {
-  if (ConditionCode failure = make_room(lub, count)) return failure;
-  std::memset(lub.current, ' ', static_cast<std::size_t>(count));
-  advance(lub, count);
-  return kSuccess;
-}
-
-// Output conversion errors wait for the end of the statement, unless the
-// statement suppresses them.
-inline ConditionCode conversion_result(LUB& lub, ConditionCode converted) {
-  if (converted != cond::kOutputConversion) return converted;
-  StatementState& statement = lub.statement_state;
-  if (!(lub.attr2 & attr2::kSuppressConversionErrors) && statement.deferred == kSuccess)
-    statement.deferred = converted;
-  return kSuccess;
-}
-
 // Integers, logicals and reals: the field, right-justified, never split.
 // convert(field) writes the value's text in the field's w characters.
 template <class Convert>
 [[gnu::always_inline]] inline ConditionCode write_field(LUB& lub, ListDirectedState& state, std::int32_t w,
                                                         std::int32_t type, Convert convert) {
-  if (w > state.room && used(lub) > 0) [[unlikely]] {
+  if (w > state.room && record_used(lub) > 0) [[unlikely]] {
     if (ConditionCode failure = new_record(lub, state)) return failure;
   }
-  if (ConditionCode failure = make_room(lub, w)) [[unlikely]] return failure;
-  if (ConditionCode failure = conversion_result(lub, convert(lub.current))) return failure;
-  advance(lub, w);
+  if (ConditionCode failure = make_record_room(lub, w)) [[unlikely]] return failure;
+  if (ConditionCode failure = defer_conversion_error(lub, convert(lub.current))) return failure;
+  advance_record(lub, w);
   state.room = at_least_zero(state.room - w);
   state.last_type = type;
   state.record_start_blank = false;
@@ -137,7 +80,7 @@ ConditionCode write_integers(LUB& lub, ListDirectedState& state, const ItemInfo&
     char* field = lub.current;
     if (wide && w <= state.room && w <= lub.record_limit - field &&
         decimal_output::short_decimal_field(number, w, field)) [[likely]] {
-      advance(lub, w);
+      advance_record(lub, w);
       state.room -= w;
       state.last_type = type;
       state.record_start_blank = false;
@@ -165,15 +108,19 @@ ConditionCode write_fields(LUB& lub, ListDirectedState& state, const ItemInfo& i
   });
 }
 
-// One part of a complex value as text without leading blanks.
-ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, char* text, std::int32_t* length) {
+}  // namespace
+
+ConditionCode minimal_real_text(LUB& lub, const Element& part, const ListField& field, char* text,
+                                std::int32_t* length) {
   FormattedContext& context = *lub.formatted_context;
   FieldEdit edit = list_field_edit(field, part.type, field.w);
   context.flags |= ctx::kMinimalReals;
   ConditionCode converted = output_field(lub, context, edit, part, text, length);
   context.flags &= ~ctx::kMinimalReals;
-  return conversion_result(lub, converted);
+  return defer_conversion_error(lub, converted);
 }
+
+namespace {
 
 // "(re,im)": nothing is written at the real part; at the imaginary part
 // (which follows the real part in memory) both go out, the imaginary piece
@@ -185,8 +132,8 @@ ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, c
   Element real_part{part.address - part.length, part.length, part.type, ComplexPart::kReal};
   char real[kPartSize], imaginary[kPartSize];
   std::int32_t r = 0, i = 0;
-  if (ConditionCode failure = part_text(lub, real_part, field, real, &r)) return failure;
-  if (ConditionCode failure = part_text(lub, part, field, imaginary, &i)) return failure;
+  if (ConditionCode failure = minimal_real_text(lub, real_part, field, real, &r)) return failure;
+  if (ConditionCode failure = minimal_real_text(lub, part, field, imaginary, &i)) return failure;
   std::int32_t w = field.w;
 
   // The alternative layout right-justifies the value in 2w + 2 characters;
@@ -199,7 +146,7 @@ ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, c
   std::int32_t first = blanks + r + 2;  // blanks "(" re ","
   std::int32_t second = i + 1;          // im ")"
   std::int32_t whole = first + second;
-  std::int32_t line = line_length(lub);
+  std::int32_t line = record_line_length(lub);
   if (line < whole && (line < first || line < second)) {
     lub.statement_state.failure_iostat = cond::kOutputOverflowsRecord;
     if (internal_unit(lub)) end_output_records(lub);
@@ -207,26 +154,26 @@ ConditionCode part_text(LUB& lub, const Element& part, const ListField& field, c
   }
   std::int32_t base = state.room;
   bool fits = line < whole ? first <= state.room : whole <= state.room;
-  if (!fits && used(lub) > 0) {
+  if (!fits && record_used(lub) > 0) {
     if (ConditionCode failure = new_record(lub, state)) return failure;
     base = state.room;
   }
   if (ConditionCode failure = put_blanks(lub, blanks)) return failure;
-  if (ConditionCode failure = put(lub, "(", 1)) return failure;
-  if (ConditionCode failure = put(lub, real, r)) return failure;
-  if (ConditionCode failure = put(lub, ",", 1)) return failure;
+  if (ConditionCode failure = put_text(lub, "(", 1)) return failure;
+  if (ConditionCode failure = put_text(lub, real, r)) return failure;
+  if (ConditionCode failure = put_text(lub, ",", 1)) return failure;
   if (second > state.room - first) {
     if (ConditionCode failure = new_record(lub, state)) return failure;
     if (ConditionCode failure = put_blanks(lub, 1)) return failure;
     base = state.room;
   }
-  if (ConditionCode failure = put(lub, imaginary, i)) return failure;
-  if (ConditionCode failure = put(lub, ")", 1)) return failure;
+  if (ConditionCode failure = put_text(lub, imaginary, i)) return failure;
+  if (ConditionCode failure = put_text(lub, ")", 1)) return failure;
 
   // The value counts as two part fields (2w) against the room, but never as
   // less than it took.
   std::int32_t room = base - 2 * w;
-  std::int32_t left = line - used(lub);
+  std::int32_t left = line - record_used(lub);
   state.room = at_least_zero(room < left ? room : left);
   state.last_type = part.type;
   state.record_start_blank = false;
@@ -285,11 +232,11 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
     }
   }
   std::int32_t full = full_room(lub);
-  if (full < 2 && n > state.room) return overflow(lub);
-  if (n > state.room && used(lub) > 0) {
+  if (full < 2 && n > state.room) return record_overflow(lub);
+  if (n > state.room && record_used(lub) > 0) {
     if (alternative_fields(lub) || state.last_type == 0) {
       std::int32_t piece = state.room;
-      if (ConditionCode failure = put(lub, text, piece)) return failure;
+      if (ConditionCode failure = put_text(lub, text, piece)) return failure;
       text += piece;
       n -= piece;
     }
@@ -300,7 +247,7 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
       if (ConditionCode failure = owed_blank(lub, state)) return failure;
     }
     std::int32_t piece = state.room;
-    if (ConditionCode failure = put(lub, text, piece)) return failure;
+    if (ConditionCode failure = put_text(lub, text, piece)) return failure;
     text += piece;
     n -= piece;
     if (ConditionCode failure = new_record(lub, state)) return failure;
@@ -309,7 +256,7 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
   if (!delimited && state.record_start_blank && blank_fits) {
     if (ConditionCode failure = owed_blank(lub, state)) return failure;
   }
-  if (ConditionCode failure = put(lub, text, n)) return failure;
+  if (ConditionCode failure = put_text(lub, text, n)) return failure;
   state.room = at_least_zero(state.room - n);
   state.last_type = item_type::kCharacter;
   return kSuccess;
@@ -321,15 +268,15 @@ ConditionCode owed_blank(LUB& lub, ListDirectedState& state) {
   std::int32_t n = element.length;
   bool separate = standard(lub) && !(lub.attr2 & attr2::kUnitDefault26) && state.last_type != 0 &&
                   state.last_type != item_type::kCharacter;
-  if (n + (separate ? 1 : 0) > state.room && used(lub) > 0) {
+  if (n + (separate ? 1 : 0) > state.room && record_used(lub) > 0) {
     if (ConditionCode failure = new_record(lub, state)) return failure;
     separate = false;
   }
-  bool lead = used(lub) == 0 && (standard(lub) || (lub.attr1 & attr1::kUnitDefault7));
+  bool lead = record_used(lub) == 0 && (standard(lub) || (lub.attr1 & attr1::kUnitDefault7));
   std::int32_t blanks = lead || separate ? 1 : 0;
-  if (n + blanks > state.room) return overflow(lub);
+  if (n + blanks > state.room) return record_overflow(lub);
   if (ConditionCode failure = put_blanks(lub, blanks)) return failure;
-  if (ConditionCode failure = put(lub, element.address, n)) return failure;
+  if (ConditionCode failure = put_text(lub, element.address, n)) return failure;
   state.room -= n + blanks;
   state.last_type = item_type::kCharacter;
   state.record_start_blank = false;
@@ -352,7 +299,7 @@ ConditionCode list_write_start(LUB& lub) {
     return cond::kErrorDuringWrite;
   }
   state.record_start_blank = true;
-  state.room = at_least_zero(full_room(lub) - used(lub));
+  state.room = at_least_zero(full_room(lub) - record_used(lub));
   return kSuccess;
 }
 
@@ -379,7 +326,7 @@ ConditionCode list_write_finish(LUB& lub) {
   ListDirectedState& state = lub.statement_state.list;
   if (internal_unit(lub) && lub.statement_state.internal_records <= 0) return end_output_records(lub);
   // A record with nothing in it still holds its blank.
-  if (used(lub) == 0 && state.record_start_blank) {
+  if (record_used(lub) == 0 && state.record_start_blank) {
     if (ConditionCode failure = put_blanks(lub, 1)) return failure;
   }
   return end_output_records(lub);

@@ -13,147 +13,12 @@
 #include "io/transfer/item_value.h"
 #include "io/transfer/list_directed_transfer.h"
 #include "io/transfer/list_input.h"
+#include "io/transfer/list_value_store.h"
 #include "io/units/lub.h"
 
 namespace zandor {
 
 namespace {
-
-// What an item can take.  Foreign: the KLX and 16-byte reals and complex
-// values, which no input conversion takes.
-enum class ItemClass : std::uint8_t { kInteger, kLogical, kReal, kComplex, kCharacter, kForeign };
-
-constexpr ItemClass classify(std::int32_t type) {
-  if (item_type::is_integer(type)) return ItemClass::kInteger;
-  if (item_type::is_logical(type)) return ItemClass::kLogical;
-  switch (type) {
-    case item_type::kReal4:
-    case item_type::kReal8: return ItemClass::kReal;
-    case item_type::kComplex4:
-    case item_type::kComplex4Alternate:
-    case item_type::kComplex8:
-    case item_type::kComplex8Alternate: return ItemClass::kComplex;
-    case item_type::kCharacter: return ItemClass::kCharacter;
-    default: return ItemClass::kForeign;
-  }
-}
-
-constexpr std::array<ItemClass, item_type::kHighest + 1> kItemClasses = [] {
-  std::array<ItemClass, item_type::kHighest + 1> classes{};
-  for (std::int32_t type = 0; type <= item_type::kHighest; ++type) classes[type] = classify(type);
-  return classes;
-}();
-
-// The class of an item whose type has a list-directed field (0 to 63).
-ItemClass item_class(std::int32_t type) { return kItemClasses[static_cast<std::size_t>(type)]; }
-
-// The input field conversion of `text` into the item under the table's
-// descriptor, `length` wide, with `d` digits.  `mode` adds the list-directed
-// value mode for logical and character values.
-ConditionCode convert(LUB& lub, const ListField& field, const Element& item, const char* text,
-                      std::int32_t length, std::int32_t d, std::uint32_t mode) {
-  FormattedContext& context = *lub.formatted_context;
-  FieldEdit edit = list_field_edit(field, item.type, length);
-  edit.d = d;
-  context.flags = ctx::kBlankNull | mode;
-  return input_field(context, edit, text, length, item);
-}
-
-// Toward zero, as the x87 conversion does it: a value outside the 64-bit
-// range (or NaN) gives the integer indefinite, 0x8000000000000000.
-std::int64_t truncate_toward_zero(double value) {
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (!(value > -kLimit && value < kLimit)) return INT64_MIN;
-  return static_cast<std::int64_t>(value);
-}
-
-// A plain number straight into a 4- or 8-byte real; false for other items.
-bool plain_real(const Element& item, const ValueText& number, ConditionCode* result) {
-  RealInputStatus status;
-  if (item.length == 8) {
-    double value = 0;
-    status = plain_to_real(number.number, number.text, number.length, &value);
-    std::memcpy(item.address, &value, sizeof value);
-  } else if (item.length == 4) {
-    float value = 0;
-    status = plain_to_real(number.number, number.text, number.length, &value);
-    std::memcpy(item.address, &value, sizeof value);
-  } else {
-    return false;
-  }
-  *result = status == RealInputStatus::kConverted ? kSuccess : cond::kInputConversion;
-  return true;
-}
-
-// G conversion of a number into a real item, or a complex item's part.
-ConditionCode store_real(LUB& lub, const Element& item, const ListField& field, const ValueText& number) {
-  ConditionCode result;
-  if (number.plain && plain_real(item, number, &result)) return result;
-  return convert(lub, field, item, number.text, number.length, number.point ? field.d : 0, 0);
-}
-
-// A number for an integer or logical item read as REAL(8) and truncated;
-// the item keeps the low bytes.
-ConditionCode store_truncated(LUB& lub, const Element& item, const ValueText& number) {
-  double value = 0;
-  Element real{reinterpret_cast<char*>(&value), 8, item_type::kReal8, ComplexPart::kNone};
-  const ListField& field = list_field_of(item_type::kReal8, alternative_fields(lub));
-  if (ConditionCode failure = store_real(lub, real, field, number)) return failure;
-  store_integer(item.address, item.type, truncate_toward_zero(value));
-  return kSuccess;
-}
-
-// A value into a signed integer item of its width: when it does not fit,
-// 0 and the conversion error.
-template <class Integer>
-ConditionCode store_as(char* address, std::int64_t value) {
-  bool fit = std::in_range<Integer>(value);
-  auto stored = static_cast<Integer>(fit ? value : 0);
-  std::memcpy(address, &stored, sizeof stored);
-  return fit ? kSuccess : cond::kInputConversion;
-}
-
-ConditionCode store_signed(const Element& item, std::int64_t value) {
-  switch (integer_size(item.type)) {
-    case 1: return store_as<std::int8_t>(item.address, value);
-    case 2: return store_as<std::int16_t>(item.address, value);
-    case 4: return store_as<std::int32_t>(item.address, value);
-    default: return store_as<std::int64_t>(item.address, value);
-  }
-}
-
-// The common case of the I conversion: a plain decimal integer of at most
-// 18 significant digits (which cannot overflow 64 bits) for a signed item.
-// The item takes a value that fits its width, else 0 and the conversion
-// error.
-inline bool quick_integer(const Element& item, const ValueText& number, ConditionCode* result) {
-  const PlainDecimal& plain = number.number;
-  if (!number.plain || plain.exponent != PlainDecimal::kNone || plain.digits.count > 18 ||
-      is_unsigned_type(item.type))
-    return false;
-  auto value = static_cast<std::int64_t>(plain.digits.leading);
-  if (plain.negative) value = -value;
-  *result = store_signed(item, value);
-  return true;
-}
-
-ConditionCode store_number(LUB& lub, const Element& item, ItemClass target, const ListField& field,
-                           const ValueText& number) {
-  switch (target) {
-    case ItemClass::kInteger: {
-      if (!number.integer) return store_truncated(lub, item, number);
-      ConditionCode result;
-      if (quick_integer(item, number, &result)) return result;
-      return convert(lub, field, item, number.text, number.length, 0, 0);
-    }
-    case ItemClass::kLogical: return store_truncated(lub, item, number);
-    case ItemClass::kReal:
-    case ItemClass::kComplex: return store_real(lub, item, field, number);
-    case ItemClass::kCharacter: return cond::kListSyntax;
-    case ItemClass::kForeign: break;
-  }
-  return cond::kTypeMismatch;
-}
 
 // A quoted text of digits for a logical item is an INTEGER(4).
 ConditionCode store_digits(const Element& item, const ValueText& text) {
@@ -173,13 +38,13 @@ ConditionCode store_value(LUB& lub, ListDirectedState& state, const Element& ite
     case ValueKind::kNull: return kSuccess;
     case ValueKind::kCharacter:
       if (target == ItemClass::kCharacter)
-        return convert(lub, field, item, value.first.text, value.first.length, 0, ctx::kListValue);
+        return convert_list_text(lub, field, item, value.first.text, value.first.length, 0, ctx::kListValue);
       if (target == ItemClass::kLogical && value.quoted) return store_digits(item, value.first);
       return cond::kInputConversion;
     case ValueKind::kLogical:
       if (target == ItemClass::kCharacter) return cond::kListSyntax;
       if (target == ItemClass::kForeign) return cond::kTypeMismatch;
-      return convert(lub, field, item, value.first.text, value.first.length, 0, ctx::kListValue);
+      return convert_list_text(lub, field, item, value.first.text, value.first.length, 0, ctx::kListValue);
     case ValueKind::kComplex:
       // An item that is not complex takes the real part.
       state.imaginary_pending = target == ItemClass::kComplex && item.part == ComplexPart::kReal;

@@ -31,9 +31,13 @@ constexpr EntryRule kWriteSeqNml = {op::kWrite, K::kNamelist, D::kWrite, A::kSeq
                                     check::kReadOnly | check::kDirectAlways | check::kUnformattedUnit};
 constexpr EntryRule kReadSeqNml = {op::kRead, K::kNamelist, D::kRead, A::kSequential,
                                    check::kDirectAlways | check::kUnformattedUnit};
+// An unformatted direct-access statement on a formatted unit would read or
+// write record framing that the file does not have: it fails as the
+// sequential ones do.
 constexpr EntryRule kWriteDir = {op::kWrite, K::kUnformatted, D::kWrite, A::kDirect,
-                                 check::kReadOnly | check::kKeyed};
-constexpr EntryRule kReadDir = {op::kRead, K::kUnformatted, D::kRead, A::kDirect, check::kKeyed};
+                                 check::kReadOnly | check::kKeyed | check::kFormattedUnit};
+constexpr EntryRule kReadDir = {op::kRead, K::kUnformatted, D::kRead, A::kDirect,
+                                check::kKeyed | check::kFormattedUnit};
 constexpr EntryRule kWriteDirFmt = {op::kWrite, K::kFormatted, D::kWrite, A::kDirect,
                                     check::kReadOnly | check::kKeyed | check::kUnformattedUnit |
                                         check::kCompatNotDirect};

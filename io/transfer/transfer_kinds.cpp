@@ -5,6 +5,7 @@
 #include "io/transfer/formatted_transfer.h"
 #include "io/transfer/list_directed_transfer.h"
 #include "io/transfer/unformatted_transfer.h"
+#include "io/transfer/namelist_transfer.h"
 
 namespace zandor {
 
@@ -21,6 +22,7 @@ const TransferKind* built_in_kind(TransferKindId id) {
     case TransferKindId::kFormatted: return &formatted_transfer();
     case TransferKindId::kListDirected: return &list_directed_transfer();
     case TransferKindId::kUnformatted: return &unformatted_transfer();
+    case TransferKindId::kNamelist: return &namelist_transfer();
     default: return &kNotBuilt;
   }
 }

@@ -39,7 +39,7 @@ UNSUPPORTED_DIRECTIVES = re.compile(
     r"compile-aux-modules|skip-if|xfail)|dg-do\s+run\s*\{\s*(target|xfail)", re.I)
 # Features the library does not have yet, or not through this front.
 EXCLUDED_FEATURES = re.compile(
-    r"namelist|unformatted|stream|asynchronous|\bpos\s*=|decimal\s*=|round\s*=|"
+    r"namelist|stream|asynchronous|\bpos\s*=|decimal\s*=|round\s*=|"
     r"\bdt\b|write\s*\(\s*formatted|read\s*\(\s*formatted|\bwait\b|"
     r"character\s*\(\s*kind\s*=\s*4|real\s*\(\s*(10|16)\b|real\s*\(\s*kind\s*=\s*(10|16)\b|"
     r"integer\s*\(\s*(16|kind\s*=\s*16)\b|ieee_|\bisnan\b|\bfork\b|\bsystem\s*\(|openmp|omp_|"

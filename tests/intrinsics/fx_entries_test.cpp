@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "diagnostics/math_context.h"
 #include "intrinsics/fx_entries.h"
+#include "qelvmdd/math_intrinsics.h"
+#include "qelvmdd/numeric_intrinsics.h"
+#include "tests/support/child_process.h"
 #include "qelvmdd/bit_intrinsics.h"
 #include "qelvmdd/jol_arithmetic.h"
 #include "tests/intrinsics/bit_reference.h"
@@ -52,19 +59,57 @@ std::vector<A> sample_counts_without_zero() {
   return counts;
 }
 
+// The arguments of the real and complex members: no zero and no NaN, which
+// are domain errors of some FX forms (and are tested on their own).
+template <class A>
+std::vector<A> member_arguments() {
+  if constexpr (std::is_same_v<A, qelvmdd_complex8> || std::is_same_v<A, qelvmdd_complex16>) {
+    return {{1, 0}, {0, -1}, {-4, 0}, {3, 4}, {-0.5, 2.25}, {30, -1e-3}, {1e30, 1e-30}};
+  } else if constexpr (std::is_floating_point_v<A>) {
+    using Limits = std::numeric_limits<A>;
+    return {0.5, -0.5, 1.5, -2.5, 3, 0.7, -0.999, 45, 90, -180, 100, 1e-30, -1e10, 1e30,
+            Limits::denorm_min(), Limits::infinity(), -Limits::infinity()};
+  } else {
+    return sample_arguments<A>();
+  }
+}
+
+template <class T>
+bool same_bits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::is_floating_point_v<T> && a != a && b != b);
+}
+
 template <class R, class A>
 void expect_same(OneArgument<R, A> fx, OneArgument<R, A> fxi, const char* name) {
-  for (A a : sample_arguments<A>()) {
-    if constexpr (std::is_floating_point_v<R>) {
-      if (std::isnan(fx(&a)) && std::isnan(fxi(&a))) continue;
+  if constexpr (std::is_integral_v<R> && !std::is_class_v<A>) {
+    for (A a : sample_arguments<A>()) ASSERT_EQ(fx(&a), fxi(&a)) << name;
+  } else {
+    for (A a : member_arguments<A>()) {
+      ASSERT_TRUE(same_bits(fx(&a), fxi(&a))) << name;
+      ASSERT_EQ(math::current_math_function(), 0) << name;
     }
-    ASSERT_EQ(fx(&a), fxi(&a)) << name;
   }
 }
 template <class R, class A>
 void expect_same(TwoArguments<R, A> fx, TwoArguments<R, A> fxi, const char* name) {
-  for (A a : sample_arguments<A>()) {
-    for (A b : sample_counts_without_zero<A>()) ASSERT_EQ(fx(&a, &b), fxi(&a, &b)) << name;
+  if constexpr (std::is_integral_v<R>) {
+    for (A a : sample_arguments<A>()) {
+      for (A b : sample_counts_without_zero<A>()) ASSERT_EQ(fx(&a, &b), fxi(&a, &b)) << name;
+    }
+  } else {
+    for (A a : member_arguments<A>()) {
+      for (A b : member_arguments<A>()) ASSERT_TRUE(same_bits(fx(&a, &b), fxi(&a, &b))) << name;
+    }
+  }
+}
+template <class A>
+void expect_same(qelvmdd_complex16* (*fx)(qelvmdd_complex16*, const A*),
+                 qelvmdd_complex16* (*fxi)(qelvmdd_complex16*, const A*), const char* name) {
+  for (A a : member_arguments<A>()) {
+    qelvmdd_complex16 x{}, y{};
+    ASSERT_EQ(fx(&x, &a), &x);
+    ASSERT_EQ(fxi(&y, &a), &y);
+    ASSERT_TRUE(same_bits(x.re, y.re) && same_bits(x.im, y.im)) << name;
   }
 }
 template <class R, class A>
@@ -270,6 +315,147 @@ TEST(FxEntries, RealArgumentsConvertToTheResultKind) {
   EXPECT_EQ(FXIDNINT8(&big_odd), 4503599627370497LL);
   double largest8 = 9223372036854774784.0;  // the largest double below 2^63
   EXPECT_EQ(FXIDFIX8(&largest8), 9223372036854774784LL);
+}
+
+// The real and complex members give what the intrinsic entries give.
+TEST(FxEntries, RealAndComplexMembersAgreeWithTheIntrinsics) {
+  struct Single {
+    const char* name;
+    float (*fx)(const float*);
+    float (*intrinsic)(const float*);
+  };
+  const Single singles[] = {
+      {"SQRT", FXSQRT, sqrt_r},   {"EXP", FXEXP, exp_r},     {"ALOG", FXALOG, log_r},   {"ALOG10", FXALOG10, log10_r},
+      {"SIN", FXSIN, sin_r},      {"COS", FXCOS, cos_r},     {"TAN", FXTAN, tan_r},     {"ASIN", FXASIN, asin_r},
+      {"ACOS", FXACOS, acos_r},   {"ATAN", FXATAN, atan_r},  {"SINH", FXSINH, sinh_r},  {"COSH", FXCOSH, cosh_r},
+      {"TANH", FXTANH, tanh_r},   {"AINT", FXAINT, aint_r},  {"ANINT", FXANINT, anint_r}, {"ABS", FXABS, abs_r},
+      {"ISQRT", FXISQRT, sqrt_r}, {"ITANH", FXITANH, tanh_r},
+  };
+  struct Twin {
+    const char* name;
+    double (*fx)(const double*);
+    double (*intrinsic)(const double*);
+  };
+  const Twin twins[] = {
+      {"DSQRT", FXDSQRT, sqrt_d}, {"DEXP", FXDEXP, exp_d},     {"DLOG", FXDLOG, log_d},   {"DLOG10", FXDLOG10, log10_d},
+      {"DSIN", FXDSIN, sin_d},    {"DCOS", FXDCOS, cos_d},     {"DTAN", FXDTAN, tan_d},   {"DASIN", FXDASIN, asin_d},
+      {"DACOS", FXDACOS, acos_d}, {"DATAN", FXDATAN, atan_d},  {"DSINH", FXDSINH, sinh_d}, {"DCOSH", FXDCOSH, cosh_d},
+      {"DTANH", FXDTANH, tanh_d}, {"DINT", FXDINT, aint_d},    {"DNINT", FXDNINT, anint_d}, {"DABS", FXDABS, abs_d},
+      {"IDLOG", FXIDLOG, log_d},  {"IDNINT", FXIDNINT, anint_d},
+  };
+  for (const Single& f : singles) {
+    for (float x : member_arguments<float>()) ASSERT_TRUE(same_bits(f.fx(&x), f.intrinsic(&x))) << f.name << " " << x;
+  }
+  for (const Twin& f : twins) {
+    for (double x : member_arguments<double>()) ASSERT_TRUE(same_bits(f.fx(&x), f.intrinsic(&x))) << f.name << " " << x;
+  }
+  for (float a : member_arguments<float>()) {
+    for (float b : member_arguments<float>()) {
+      ASSERT_TRUE(same_bits(FXATAN2(&a, &b), atan2_r(&a, &b)));
+      ASSERT_TRUE(same_bits(FXSIGN(&a, &b), sign_r(&a, &b)));
+      ASSERT_TRUE(same_bits(FXDIM(&a, &b), dim_r(&a, &b)));
+      ASSERT_TRUE(same_bits(FXAMOD(&a, &b), mod_r(&a, &b)));
+      ASSERT_TRUE(same_bits(FXDPROD(&a, &b), dprod(&a, &b)));
+    }
+  }
+  for (qelvmdd_complex8 z : member_arguments<qelvmdd_complex8>()) {
+    ASSERT_EQ(FXCCOS(&z), cos_c(&z));
+    ASSERT_EQ(FXICEXP(&z), exp_c(&z));
+    ASSERT_EQ(FXCLOG(&z), log_c(&z));
+    ASSERT_EQ(FXCSQRT(&z), sqrt_c(&z));
+    ASSERT_EQ(FXCSIN(&z), sin_c(&z));
+    ASSERT_TRUE(same_bits(FXCABS(&z), abs_c(&z)));
+    ASSERT_EQ(FXCONJG(&z), conjg_r(&z));
+    ASSERT_EQ(FXAIMAG(&z), aimag_r(&z));
+    ASSERT_EQ(FXAREAL(&z), z.re);
+  }
+  for (qelvmdd_complex16 z : member_arguments<qelvmdd_complex16>()) {
+    qelvmdd_complex16 fx{}, intrinsic{};
+    FXCDSQRT(&fx, &z);
+    sqrt_dc(&intrinsic, &z);
+    ASSERT_TRUE(same_bits(fx.re, intrinsic.re) && same_bits(fx.im, intrinsic.im));
+    FXCDLOG(&fx, &z);
+    log_dc(&intrinsic, &z);
+    ASSERT_TRUE(same_bits(fx.re, intrinsic.re) && same_bits(fx.im, intrinsic.im));
+    ASSERT_TRUE(same_bits(FXCDABS(&z), abs_dc(&z)));
+    ASSERT_EQ(FXIDCONJG(&fx, &z), &fx);
+    ASSERT_EQ(fx.im, -z.im);
+    ASSERT_EQ(FXDIMAG(&z), z.im);
+    ASSERT_EQ(FXDREAL(&z), z.re);
+  }
+  EXPECT_EQ(math::current_math_function(), 0);
+}
+
+TEST(FxEntries, ConversionAndSpecialMembers) {
+  std::int16_t i2 = -32768;
+  std::int32_t i4 = 16777217;  // 2^24 + 1: rounds to even in REAL(4)
+  EXPECT_EQ(FXFLOATI(&i2), -32768.0f);
+  EXPECT_EQ(FXDFLOATI(&i2), -32768.0);
+  EXPECT_EQ(FXFLOATJ(&i4), 16777216.0f);
+  EXPECT_EQ(FXIDFLOATJ(&i4), 16777217.0);
+  double third = 1.0 / 3;
+  EXPECT_EQ(FXSNGL(&third), static_cast<float>(third));
+  float tenth = 0.1f;
+  EXPECT_EQ(FXDBLE(&tenth), static_cast<double>(tenth));
+  // COTAN: the FXI form gives an infinity for zero; 1/tan rounded once.
+  float zero = 0.0f, minus_zero = -0.0f;
+  EXPECT_EQ(FXICOTAN(&zero), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(FXIDCOTAN(std::array<double, 1>{-0.0}.data()), -std::numeric_limits<double>::infinity());
+  double quarter_pi = std::atan(1.0);
+  EXPECT_EQ(FXDCOTAN(&quarter_pi), 1.0);
+  EXPECT_EQ(FXIDCOTAN(&quarter_pi), 1.0);
+  EXPECT_EQ(FXTANH(std::array<float, 1>{20000.0f}.data()), 1.0f);
+  EXPECT_EQ(FXISIGN(&tenth, &minus_zero), 0.1f);
+  // Degree members.
+  float ninety = 90, forty_five = 45;
+  double one_eighty = 180;
+  EXPECT_EQ(FXSIND4(&ninety), 1.0f);
+  EXPECT_EQ(FXITAND4(&forty_five), 1.0f);
+  EXPECT_EQ(FXDCOSD4(&one_eighty), -1.0);
+  EXPECT_EQ(FXIDSIND4(&one_eighty), 0.0);
+  EXPECT_EQ(FXTAND4(&ninety), std::numeric_limits<float>::infinity());
+  double one = 1, minus_one = -1;
+  EXPECT_EQ(FXDASIND4(&one), 90.0);
+  EXPECT_EQ(FXIDATAN2D4(&one, &minus_one), 135.0);
+  EXPECT_EQ(math::current_math_function(), 0);
+}
+
+TEST(FxEntries, DomainErrorsOfTheFxForms) {
+  struct Case {
+    std::function<void()> body;
+    const char* name;
+  };
+  const Case cases[] = {
+      {[] { FXCOTAN(std::array<float, 1>{0.0f}.data()); }, "COTAN"},
+      {[] { FXDCOTAN(std::array<double, 1>{-0.0}.data()); }, "COTAN"},
+      {[] { FXANINT(std::array<float, 1>{std::numeric_limits<float>::quiet_NaN()}.data()); }, "nint"},
+      {[] {
+         float a = 1, b = std::numeric_limits<float>::quiet_NaN();
+         FXSIGN(&a, &b);
+       },
+       "sign"},
+      {[] {
+         double a = std::numeric_limits<double>::quiet_NaN(), b = 1;
+         FXDDIM(&a, &b);
+       },
+       "dim"},
+      {[] {
+         qelvmdd_complex8 zero{0, 0};
+         FXCLOG(&zero);
+       },
+       "clog"},
+  };
+  for (const Case& c : cases) {
+    testing::ChildResult child = testing::run_in_child(c.body);
+    EXPECT_EQ(child.exit_status, 3) << c.name;
+    EXPECT_EQ(child.standard_error, std::string("\r\nrun-time error M6201: MATH\r\n- ") + c.name + ": DOMAIN error\r\n");
+  }
+  // The FXI forms compute on without a report.
+  float nan = std::numeric_limits<float>::quiet_NaN(), one = 1;
+  EXPECT_TRUE(std::isnan(FXIANINT(&nan)));
+  EXPECT_EQ(FXISIGN(&one, &nan), 1.0f);
+  qelvmdd_complex8 zero{0, 0};
+  EXPECT_EQ(qelvmdd_complex8_of(FXICLOG(&zero)).re, -std::numeric_limits<float>::infinity());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -57,16 +58,16 @@ TEST(MathIntrinsics, RealFunctionsAgreeWithTheExtendedReference) {
     double (*twin)(const double*);
     long double (*reference)(long double);
     double low, high;
-    double bound;  // the C library's own bound for REAL(8), in ulps
+    double bound;  // for REAL(8), in ulps
   };
   const Function functions[] = {
       {"acos", acos_r, acos_d, acosl, -1, 1, 1},   {"asin", asin_r, asin_d, asinl, -1, 1, 1},
       {"atan", atan_r, atan_d, atanl, -50, 50, 1}, {"cos", cos_r, cos_d, cosl, -100, 100, 1},
-      {"cosh", cosh_r, cosh_d, coshl, -80, 80, 2}, {"exp", exp_r, exp_d, expl, -80, 80, 1},
+      {"cosh", cosh_r, cosh_d, coshl, -80, 80, 1}, {"exp", exp_r, exp_d, expl, -80, 80, 1},
       {"log", log_r, log_d, logl, 0, 1e6, 1},      {"log10", log10_r, log10_d, log10l, 0, 1e6, 1},
-      {"sin", sin_r, sin_d, sinl, -100, 100, 1},   {"sinh", sinh_r, sinh_d, sinhl, -80, 80, 2},
+      {"sin", sin_r, sin_d, sinl, -100, 100, 1},   {"sinh", sinh_r, sinh_d, sinhl, -80, 80, 1},
       {"sqrt", sqrt_r, sqrt_d, sqrtl, 0, 1e9, 1},  {"tan", tan_r, tan_d, tanl, -10, 10, 1},
-      {"tanh", tanh_r, tanh_d, tanhl, -20, 20, 2},
+      {"tanh", tanh_r, tanh_d, tanhl, -20, 20, 1},
   };
   std::mt19937_64 random(34);
   for (const Function& f : functions) {
@@ -89,6 +90,35 @@ TEST(MathIntrinsics, RealFunctionsAgreeWithTheExtendedReference) {
   EXPECT_EQ(atan2_d(&yd, &xd), -std::acos(-1.0));
   double minus_one = -1;
   EXPECT_TRUE(std::isnan(sqrt_d(&minus_one)));  // no report from the real entries
+}
+
+TEST(MathIntrinsics, HyperbolicFunctionsAtTheEdges) {
+  struct Case {
+    double x, sinh, cosh, tanh;
+  };
+  const double max = std::numeric_limits<double>::max();
+  const Case cases[] = {
+      {0.0, 0.0, 1.0, 0.0},
+      {1e-300, 1e-300, 1.0, 1e-300},
+      {4.9e-324, 4.9e-324, 1.0, 4.9e-324},
+      {22.5, 2955261031.5116453, 2955261031.5116453, 1.0},
+      {-710.4, -1.6663642832806496e308, 1.6663642832806496e308, -1.0},
+      {711.0, kInfinity, kInfinity, 1.0},
+      {-1e300, -kInfinity, kInfinity, -1.0},
+      {kInfinity, kInfinity, kInfinity, 1.0},
+      {-kInfinity, -kInfinity, kInfinity, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x);
+    EXPECT_EQ(sinh_d(&c.x), c.sinh);
+    EXPECT_EQ(cosh_d(&c.x), c.cosh);
+    EXPECT_EQ(tanh_d(&c.x), c.tanh);
+  }
+  EXPECT_LE(cosh_d(std::array<double, 1>{710.4758600739439}.data()), max);
+  double minus_zero = -0.0, nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::signbit(sinh_d(&minus_zero)));
+  EXPECT_TRUE(std::signbit(tanh_d(&minus_zero)));
+  EXPECT_TRUE(std::isnan(sinh_d(&nan)) && std::isnan(cosh_d(&nan)) && std::isnan(tanh_d(&nan)));
 }
 
 TEST(MathIntrinsics, ComplexDivision) {

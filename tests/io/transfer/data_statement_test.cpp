@@ -238,16 +238,6 @@ TEST_F(DataStatementTest, ATransferFailureEndsTheStatementWithItsCondition) {
   EXPECT_EQ(s.item(n).end(), 0);
 }
 
-TEST_F(DataStatementTest, KindsNotBuiltSayNotImplemented) {
-  for (int k = 0; k < kTransferKindCount; ++k) install_transfer_kind(static_cast<TransferKindId>(k), nullptr);
-  // Namelist output is the kind not built yet.
-  connect(38, attr1::kFormatted | attr1::kSequential);
-  qelvmdd_io_block ios{};
-  const std::int8_t desc[] = {qelvmdd::type::kEndOfList, 0};
-  const qelvmdd_word args[1] = {0};
-  EXPECT_EQ(for_write_seq_nml(&ios, 38, QELVMDD_FLAG_IOSTAT, desc, args), 2);
-}
-
 TEST_F(DataStatementTest, FormatSyntaxErrorEndsTheStatementWith62) {
   char record[10];
   ::testing::internal::CaptureStderr();

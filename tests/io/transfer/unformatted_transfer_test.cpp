@@ -181,6 +181,18 @@ TEST_F(Unformatted, DirectRecordsOverflowAndRunOn) {
                                          bytes({1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// READ (u, REC=r) on a unit connected for formatted sequential transfer.
+TEST_F(Unformatted, DirectStatementOnAFormattedUnitFails) {
+  use(kUnit);
+  ASSERT_EQ(qelvmdd::Open(kUnit).text(QELVMDD_OPEN_FILE, "text.txt").iostat().call(), 0);
+  std::int32_t x = 7;
+  EXPECT_EQ(Statement::write_direct(kUnit, 1).iostat().item(x).end(), 31);
+  EXPECT_EQ(Statement::read_direct(kUnit, 44).iostat().item(x).end(), 31);
+  EXPECT_EQ(x, 7);
+  close();
+  EXPECT_EQ(read_file("text.txt"), "");
+}
+
 TEST_F(Unformatted, BinaryDirectRecordsRunOnIntoTheNext) {
   use(kUnit);
   ASSERT_EQ(qelvmdd::Open(kUnit)
