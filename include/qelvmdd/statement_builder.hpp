@@ -191,6 +191,7 @@ class Statement {
   enum class Entry {
     kWriteSeq, kReadSeq, kWriteSeqFmt, kReadSeqFmt, kWriteSeqLis, kReadSeqLis,
     kWriteDir, kReadDir, kWriteDirFmt, kReadDirFmt, kWriteIntFmt, kReadIntFmt, kWriteIntLis, kReadIntLis,
+    kRewrite, kRewriteFmt,
     kWriteSeqNml, kReadSeqNml,
   };
 
@@ -199,6 +200,9 @@ class Statement {
   static Statement read_fmt(int32_t unit, const char* format) { return Statement(Entry::kReadSeqFmt, unit).text(format); }
   static Statement write_list(int32_t unit) { return Statement(Entry::kWriteSeqLis, unit); }
   static Statement read_list(int32_t unit) { return Statement(Entry::kReadSeqLis, unit); }
+  // REWRITE of the current record.
+  static Statement rewrite(int32_t unit) { return Statement(Entry::kRewrite, unit); }
+  static Statement rewrite_fmt(int32_t unit, const char* format) { return Statement(Entry::kRewriteFmt, unit).text(format); }
   // Namelist: the group name first; then per variable items().name(...)
   // and the variable, all in the one call that end() makes.
   static Statement write_namelist(int32_t unit, const char* group) {
@@ -375,6 +379,8 @@ class Statement {
       case Entry::kReadIntFmt: return for_read_int_fmt(b, flags_, d, a, fmt, x);
       case Entry::kWriteIntLis: return for_write_int_lis(b, flags_, d, a, x);
       case Entry::kReadIntLis: return for_read_int_lis(b, flags_, d, a, x);
+      case Entry::kRewrite: return for_rewrite(b, unit_, flags_, d, a);
+      case Entry::kRewriteFmt: return for_rewrite_fmt(b, unit_, flags_, d, a, fmt, x);
       case Entry::kWriteSeqNml: return for_write_seq_nml(b, unit_, flags_, d, a, x);
       case Entry::kReadSeqNml: return for_read_seq_nml(b, unit_, flags_, d, a, x);
     }
@@ -398,6 +404,8 @@ class Statement {
       case Entry::kReadIntFmt: return for_read_int_fmt_xmit(b, s.desc(), s.args());
       case Entry::kWriteIntLis: return for_write_int_lis_xmit(b, s.desc(), s.args());
       case Entry::kReadIntLis: return for_read_int_lis_xmit(b, s.desc(), s.args());
+      case Entry::kRewrite: return for_rewrite_xmit(b, s.desc(), s.args());
+      case Entry::kRewriteFmt: return for_rewrite_fmt_xmit(b, s.desc(), s.args());
       case Entry::kWriteSeqNml:
       case Entry::kReadSeqNml: break;  // one call only
     }

@@ -78,9 +78,11 @@ QELVMDD_API int32_t for_read_int_fmt(qelvmdd_io_block *ios, uint32_t flags, qelv
 QELVMDD_API int32_t for_write_int_lis(qelvmdd_io_block *ios, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args, ...);
 QELVMDD_API int32_t for_read_int_lis(qelvmdd_io_block *ios, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args, ...);
 
-/* REWRITE of the current record. */
+/* REWRITE of the current record: the record a READ of a direct-access unit
+   read last (no OPEN, WRITE, FIND, DELETE or positioning since); without
+   one it fails with 53.  "..." of for_rewrite_fmt is the extension word. */
 QELVMDD_API int32_t for_rewrite(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args);
-QELVMDD_API int32_t for_rewrite_fmt(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args, const void *fmt);
+QELVMDD_API int32_t for_rewrite_fmt(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args, const void *fmt, ...);
 
 /* Continuations: further items of the statement begun on ios. */
 QELVMDD_API int32_t for_write_seq_xmit(qelvmdd_io_block *ios, qelvmdd_desc desc, qelvmdd_args args);

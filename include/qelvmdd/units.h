@@ -97,4 +97,35 @@ QELVMDD_API int32_t for_rewind(qelvmdd_io_block *ios, int32_t unit, uint32_t fla
 QELVMDD_API int32_t for_backspace(qelvmdd_io_block *ios, int32_t unit, uint32_t flags);
 QELVMDD_API int32_t for_endfile(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, ...);
 
+
+/* Statements on single records of direct-access files.  Each returns 0 or an
+   IOSTAT value (flags bit 0 hands a failure back); "..." is the extension
+   word, present when flags has QELVMDD_FLAG_EXTENSION.
+
+   DEFINE FILE: the unit is defined as a direct-access unformatted unit of
+   `records` records of `length` 2-byte units, with the associated variable
+   at `variable` of item type `variable_type` (5 to 17; null for none); the
+   first FIND, READ or WRITE connects it.  FIND positions the unit at a
+   record, DELETE marks a record of a RELATIVE file deleted (flags
+   QELVMDD_FLAG_NO_RECORD_NUMBER: the current record of a keyed unit, which
+   this library does not provide); both store the record number in the
+   associated variable.  UNLOCK only takes and releases the unit: records
+   are not locked.  The _i8 forms take the record number as two words. */
+#define QELVMDD_FLAG_NO_RECORD_NUMBER (1u << 4)
+QELVMDD_API int32_t for_define_file(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, int32_t records,
+                                    int32_t length, void *variable, int32_t variable_type);
+QELVMDD_API int32_t for_find_i8(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, uint32_t rec_low,
+                                int32_t rec_high, ...);
+QELVMDD_API int32_t for_find(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, int32_t rec, ...);
+QELVMDD_API int32_t for_delete_i8(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, uint32_t rec_low,
+                                  int32_t rec_high, ...);
+QELVMDD_API int32_t for_delete(qelvmdd_io_block *ios, int32_t unit, uint32_t flags, int32_t rec, ...);
+QELVMDD_API int32_t for_unlock(qelvmdd_io_block *ios, int32_t unit, uint32_t flags);
+
+/* The EOF function: whether the unit stands at the end of its file (after
+   an END= branch, or with no input left before the end).  Returns 0 for
+   false, and for true 1 or -1 by the unit's logical convention.  Its
+   failures (an unconnected unit, a terminal) are always reported. */
+QELVMDD_API int32_t for_eof(qelvmdd_io_block *ios, int32_t unit, uint32_t flags);
+
 #endif

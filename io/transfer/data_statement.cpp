@@ -140,6 +140,13 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
   store_specifiers(lub, rule, call.flags);
   lub.statement_state.extension = call.extension;
 
+  bool rewrite = rule.access == Access::kRewrite;
+  // REWRITE replaces the record the last READ read; any other statement
+  // leaves none for it (a READ sets it again when it ends).
+  std::int64_t rewritten = lub.current_record;
+  if (!rewrite) lub.current_record = 0;
+  if (rewrite && !(lub.attr1 & attr1::kConnected)) return fail_statement(lub, cond::kNoCurrentRecord);
+
   if (!(lub.attr1 & attr1::kConnected)) {
     bool unformatted = rule.kind == TransferKindId::kUnformatted;
     copy_unit_defaults(lub, call.flags, call.extension, unformatted);
@@ -160,6 +167,13 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
     if (call.record < 1 || (lub.maximum_record > 0 && call.record > lub.maximum_record))
       return fail_statement(lub, cond::kRecordOutOfRange);
     lub.record_number = call.record;
+  }
+  if (rewrite) {
+    // Keyed units have no index here, so only direct access has records
+    // to replace.
+    if (!(lub.attr1 & attr1::kDirect)) return fail_statement(lub, cond::kMixedAccess);
+    if (rewritten < 1) return fail_statement(lub, cond::kNoCurrentRecord);
+    lub.record_number = rewritten;
   }
 
   StatementState& state = lub.statement_state;
@@ -218,6 +232,9 @@ std::int32_t finish_statement(LUB& lub) {
     return raise_io_error(IoErrorKind::kEndStatement, state.deferred, state.deferred, lub);
   lub.attr1 &= ~(attr1::kErrOrIostat | attr1::kEndSpecifier);
   lub.attr2 &= ~(attr2::kEorSpecifier | attr2::kSuppressConversionErrors);
+  // A READ makes the last record it read the one REWRITE replaces.
+  if (state.reading && lub.unit != kInternalFileUnit && lub.record_number > 1)
+    lub.current_record = lub.record_number - 1;
   end_statement(lub);
   return 0;
 }

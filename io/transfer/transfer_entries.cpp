@@ -145,12 +145,7 @@ int32_t for_rewrite(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, qelvmdd
   return start_statement(kRewrite, make_call(ios, unit, flags, desc, args));
 }
 
-int32_t for_rewrite_fmt(qelvmdd_io_block* ios, int32_t unit, uint32_t flags, qelvmdd_desc desc, qelvmdd_args args,
-                        const void* fmt) {
-  StartCall call = make_call(ios, unit, flags, desc, args);
-  call.format = fmt;
-  return start_statement(kRewriteFmt, call);
-}
+ZANDOR_ENTRY(for_rewrite_fmt, kRewriteFmt, unit, fmt, call.format = fmt, ZANDOR_UNIT_ARGS, const void* fmt)
 
 #define ZANDOR_CONTINUATION(name) \
   int32_t name(qelvmdd_io_block* ios, qelvmdd_desc desc, qelvmdd_args args) { return resume(ios, desc, args); }

@@ -16,6 +16,7 @@ namespace control_flag {
 constexpr std::uint32_t kIostat = bit(0);   // ERR= or IOSTAT= present
 constexpr std::uint32_t kEnd = bit(1);      // END= present
 constexpr std::uint32_t kFormatText = bit(3);
+constexpr std::uint32_t kNoRecordNumber = bit(4);  // DELETE without REC=
 constexpr std::uint32_t kNamesAsGiven = bit(5);  // namelist: names case-sensitive, written as given
 constexpr std::uint32_t kNamesOnly = bit(6);     // namelist output: names without values
 constexpr std::uint32_t kUnitDefault7 = bit(7);
@@ -37,6 +38,7 @@ constexpr std::uint32_t kExtension = bit(31);
 static_assert(kIostat == QELVMDD_FLAG_IOSTAT);
 static_assert(kEnd == QELVMDD_FLAG_END);
 static_assert(kFormatText == QELVMDD_FLAG_FORMAT_TEXT);
+static_assert(kNoRecordNumber == QELVMDD_FLAG_NO_RECORD_NUMBER);
 static_assert(kNamesAsGiven == QELVMDD_FLAG_NAMES_AS_GIVEN);
 static_assert(kNamesOnly == QELVMDD_FLAG_NAMES_ONLY);
 static_assert(kUnitDefault7 == QELVMDD_FLAG_UNIT_DEFAULT_7);

@@ -110,6 +110,9 @@ struct LubFields {
   FileShare* file_share = nullptr;
 
   std::int64_t record_number = 0;
+  // The record that REWRITE replaces: the last one a READ read, 0 when no
+  // READ since the last OPEN, WRITE, FIND, DELETE or positioning.
+  std::int64_t current_record = 0;
   std::int32_t maximum_record = 0;
   std::int32_t handle = 0;
   std::uint32_t last_system_error = 0;

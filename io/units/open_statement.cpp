@@ -232,6 +232,7 @@ std::int32_t open_statement(IoStatementBlock* ios, std::int32_t unit, std::uint3
   copy_open_flags(lub, flags, extension);
   if (lub.attr1 & attr1::kDefinedNotOpened)
     return raise_io_error(IoErrorKind::kEndStatement, cond::kDuplicateFileSpecifications, cond::kDuplicateFileSpecifications, lub);
+  lub.current_record = 0;
   OpenParameters parameters;
   if (ConditionCode failure = decode_open_keywords(items, &parameters))
     return raise_io_error(IoErrorKind::kEndStatement, failure, failure, lub);

@@ -52,6 +52,7 @@ LUB* begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint
     return nullptr;
   }
   set_bits(lub->attr1, attr1::kErrOrIostat, flags & control_flag::kIostat);
+  lub->current_record = 0;  // the unit moves: REWRITE has no record until the next READ
   if (ConditionCode failure = end_output(*lub)) {
     *result = raise_io_error(IoErrorKind::kEndStatement, failure, failure, *lub);
     return nullptr;

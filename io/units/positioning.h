@@ -13,7 +13,8 @@ struct IoStatementBlock;
 struct LUB;
 
 // Takes the unit for a positioning statement, copies ERR=/IOSTAT= (flag
-// bit 0) into it and writes what output still owes the file (end_output).
+// bit 0) into it, forgets its current record (REWRITE needs a READ after
+// it) and writes what output still owes the file (end_output).
 // Returns the unit, or null with the statement's result in *result: the
 // condition number with IOSTAT=, else after reporting the condition.
 LUB* begin_positioning(IoStatementBlock* statement, std::int32_t unit, std::uint32_t flags, std::uint8_t operation,
