@@ -14,8 +14,9 @@ namespace zandor::serial {
 namespace {
 
 constexpr std::size_t kReportSize = 4096;
-// The detail levels (level modulo 10) and the levels that add more.
-constexpr std::int32_t kSettingsDetail = 1, kFlowDetail = 2, kXonXoffDetail = 3, kCharacterDetail = 4;
+// The detail levels (level modulo 10): from 1 the line settings, and from
+// these levels more; and the levels that add the records.
+constexpr std::int32_t kFlowDetail = 2, kXonXoffDetail = 3, kCharacterDetail = 4;
 constexpr std::int32_t kRecordLevel = 900;
 constexpr std::int32_t kTimeoutLevel = 10;
 
