@@ -18,7 +18,11 @@ program inquire_units
   print '(2L2,I4)', exists, opened, number
   inquire (unit=77, opened=opened, number=number, access=access, form=form, stream=stream, decimal=decimal)
   print '(L2,I4,4(1X,A))', opened, number, trim(access), trim(form), trim(stream), trim(decimal)
+  ! A NEWUNIT= number is never one the program already connected itself.
+  open (20000, file='taken.txt', status='replace')
   open (newunit=unit, file='s.bin', access='stream', form='unformatted', status='replace')
+  print '(L2)', unit /= 20000
+  close (20000, status='delete')
   inquire (unit=unit, access=access, form=form, stream=stream, size=bytes, number=short_number, blank=blank)
   print '(L2,4(1X,A),I3)', short_number == unit, trim(access), trim(form), trim(stream), trim(blank), bytes
   open (12, file='d.txt', access='direct', recl=16, form='formatted', status='replace')
