@@ -55,6 +55,17 @@ inline std::uint64_t eight_digits(std::uint32_t n) {
   return (tens | ((quarters - tens * 10) << 8)) + kAsciiZeros;
 }
 
+// Trailing zero bits of a non-zero word; the x86 build counts in the 32-bit
+// halves, where the 64-bit builtin would be a library call.
+inline std::int32_t trailing_zeros(std::uint64_t word) {
+#if __SIZEOF_POINTER__ >= 8
+  return __builtin_ctzll(word);
+#else
+  auto low = static_cast<std::uint32_t>(word);
+  return low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<std::uint32_t>(word >> 32));
+#endif
+}
+
 // Iw of a value below 10^8 in magnitude into a field of at least ten
 // characters: blanks, the digit word and the sign in three stores, without a
 // branch on the value (a field wider than sixteen blanks all of its lead).
@@ -64,7 +75,7 @@ inline bool short_decimal_field(std::int64_t value, std::int32_t width, char* fi
   if (magnitude >= kTenToEight) return false;
   std::uint64_t word = eight_digits(static_cast<std::uint32_t>(magnitude));
   // Leading zero digits, at most seven: the last digit always shows.
-  std::int32_t lead = __builtin_ctzll((word - kAsciiZeros) | (std::uint64_t{1} << 56)) >> 3;
+  std::int32_t lead = trailing_zeros((word - kAsciiZeros) | (std::uint64_t{1} << 56)) >> 3;
   std::uint64_t lead_mask = (std::uint64_t{1} << (8 * lead)) - 1;
   word = (word & ~lead_mask) | (kAsciiBlanks & lead_mask);
   if (width <= 16) std::memcpy(field, &kAsciiBlanks, 8);
