@@ -47,12 +47,26 @@ inline std::int32_t decimal_count(std::uint64_t value) {
 // split into 4-digit halves, then 2-digit quarters, then digits, each step in
 // all lanes of the word at once: multiplying by 10486 / 2^20 divides every
 // value below 10,000 by 100 exactly, and 103 / 2^10 every value below 100 by 10.
+// The x86 build takes the two halves one at a time in 32-bit words, where a
+// 64-bit product would take three multiplications.
+inline std::uint32_t four_digits(std::uint32_t n) {
+  std::uint32_t hundreds = (n * 5243) >> 19;  // n / 100 for every n below 43,699
+  std::uint32_t quarters = hundreds | ((n - hundreds * 100) << 16);
+  std::uint32_t tens = ((quarters * 103) >> 10) & 0x000F000FU;
+  return (tens | ((quarters - tens * 10) << 8)) + 0x30303030U;
+}
+
 inline std::uint64_t eight_digits(std::uint32_t n) {
+#if __SIZEOF_POINTER__ >= 8
   std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
   std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
   std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
   std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000FULL;
   return (tens | ((quarters - tens * 10) << 8)) + kAsciiZeros;
+#else
+  std::uint32_t high = n / 10000;
+  return four_digits(high) | (std::uint64_t{four_digits(n - high * 10000)} << 32);
+#endif
 }
 
 // Trailing zero bits of a non-zero word; the x86 build counts in the 32-bit

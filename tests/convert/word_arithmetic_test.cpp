@@ -1,6 +1,6 @@
 // The word arithmetic under the digit generators, which the x86 build does in
-// 32-bit halves: the 128-bit product, the division by 10^8 through it, and
-// the eight-digit field of list-directed integers.
+// 32-bit halves: the 128-bit product, the division by 10^8 through it, the
+// digit words and the eight-digit field of list-directed integers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,6 +55,27 @@ TEST(WordArithmetic, DivisionByTenToEightMatchesTheDivision) {
   for (int i = 0; i < 200000; ++i) {
     std::uint64_t value = next_random(state) >> (i % 64);
     ASSERT_EQ(divide_by_ten_to_eight(value), value / kPiece) << value;
+  }
+}
+
+// Every four-digit group, then eight-digit words whose halves cover the
+// group boundaries and a fixed sample.
+TEST(WordArithmetic, DigitWordsSpellTheNumber) {
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    std::uint32_t word = decimal_output::four_digits(n);
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04u", static_cast<unsigned>(n));
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&word), 4), expected);
+  }
+  const std::uint32_t edges[] = {0, 9999, 10000, 10001, 99990000, 99999999, 12345678, 90000009};
+  std::uint64_t state = 0x2545F4914F6CDD1DU;
+  for (int i = 0; i < 100000; ++i) {
+    auto n = static_cast<std::uint32_t>(next_random(state) % 100000000);
+    if (i < 8) n = edges[i];
+    std::uint64_t word = decimal_output::eight_digits(n);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&word), 8), expected) << n;
   }
 }
 
