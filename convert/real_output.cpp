@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "convert/decimal_digits.h"
+#include "convert/decimal_output.h"
 #include "host/floating_point.h"
 #include "qelvmdd/cvt_real_output.h"
 
@@ -120,9 +121,16 @@ class FieldText {
     p_ += held;
     repeat('0', n - held);
   }
-  // The low n decimal digits of `value`, with leading zeros.
+  // The low n decimal digits of `value`, with leading zeros.  An exponent of
+  // up to four digits takes one digit word, stored whole: its bytes past the
+  // text land in the buffer's slack.
   void number(std::uint32_t value, std::int32_t n) {
-    for (std::int32_t i = n - 1; i >= 0; --i, value /= 10) p_[i] = static_cast<char>('0' + value % 10);
+    if (local_ && n > 0 && n <= 4 && value < 10000) {
+      std::uint32_t word = decimal_output::four_digits(value) >> (8 * (4 - n));
+      std::memcpy(p_, &word, 4);
+    } else {
+      for (std::int32_t i = n - 1; i >= 0; --i, value /= 10) p_[i] = static_cast<char>('0' + value % 10);
+    }
     p_ += n;
   }
 
