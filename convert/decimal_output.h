@@ -42,13 +42,9 @@ inline std::int32_t decimal_count(std::uint64_t value) {
   return estimate + (value >= kPowersOfTen[static_cast<std::size_t>(estimate)]);
 }
 
-// The eight decimal digits of n < 10^8 (leading zeros included) as the
-// characters of one word, the first digit in its lowest byte.  The value is
-// split into 4-digit halves, then 2-digit quarters, then digits, each step in
-// all lanes of the word at once: multiplying by 10486 / 2^20 divides every
-// value below 10,000 by 100 exactly, and 103 / 2^10 every value below 100 by 10.
-// The x86 build takes the two halves one at a time in 32-bit words, where a
-// 64-bit product would take three multiplications.
+// The four decimal digits of n < 10^4 as the characters of a 32-bit word,
+// the first digit in its lowest byte: the steps of eight_digits (below) in
+// one lane.
 inline std::uint32_t four_digits(std::uint32_t n) {
   std::uint32_t hundreds = (n * 5243) >> 19;  // n / 100 for every n below 43,699
   std::uint32_t quarters = hundreds | ((n - hundreds * 100) << 16);
@@ -56,6 +52,13 @@ inline std::uint32_t four_digits(std::uint32_t n) {
   return (tens | ((quarters - tens * 10) << 8)) + 0x30303030U;
 }
 
+// The eight decimal digits of n < 10^8 (leading zeros included) as the
+// characters of one word, the first digit in its lowest byte.  The value is
+// split into 4-digit halves, then 2-digit quarters, then digits, each step in
+// all lanes of the word at once: multiplying by 10486 / 2^20 divides every
+// value below 10,000 by 100 exactly, and 103 / 2^10 every value below 100 by 10.
+// The x86 build takes the two halves one at a time in 32-bit words, where a
+// 64-bit product would take three multiplications.
 inline std::uint64_t eight_digits(std::uint32_t n) {
 #if __SIZEOF_POINTER__ >= 8
   std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);

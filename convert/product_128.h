@@ -1,6 +1,6 @@
 // The full 128-bit product of two 64-bit integers, for the conversions that
-// scale by 128-bit powers of five and divide by constants.  Without a 128-bit integer type (the x86
-// target) it is built from four 32-bit products.
+// scale by 128-bit powers of five and divide by constants.  Without a 128-bit
+// integer type (the x86 target) it is built from four 32-bit products.
 #pragma once
 
 #include <cstdint>
