@@ -4,7 +4,8 @@
 // source built with -m32 and without measures the x86 library against the
 // x64 one.  bench/target_compare.sh builds both and runs them interleaved.
 //
-//   target_compare WORKLOAD [N]   prints "WORKLOAD ns-per-statement"
+//   target_compare WORKLOAD [N]   prints "WORKLOAD ns-per-statement" (and the
+//                                 last record of an internal file)
 //
 // Workloads: int_i4, int_es, int_i5f (internal WRITE into CHARACTER(32));
 // ext_i4, ext_es, ext_5i12 (WRITE to a buffered sequential file in /dev/shm
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
     std::remove(path.c_str());
   }
   double ns = std::chrono::duration<double, std::nano>(stop - start).count() / count;
-  std::printf("%s %.1f\n", workload->name, ns);
+  // The last internal record, so that the targets' bytes can be compared.
+  if (workload->external)
+    std::printf("%s %.1f\n", workload->name, ns);
+  else
+    std::printf("%s %.1f |%.*s|\n", workload->name, ns, static_cast<int>(sizeof line), line);
   return 0;
 }
