@@ -12,6 +12,7 @@ namespace zandor {
 struct FileShare;
 struct FormattedContext;
 struct IoStatementBlock;
+struct ThreadBlock;
 
 // Transfer layout of a connection.
 enum class StructureKind : std::int32_t {
@@ -100,7 +101,11 @@ struct LubFields {
   char* read_ahead_start = nullptr;
   std::uint32_t read_ahead_count = 0;
 
-  char* work_buffer = nullptr;  // an internal-file statement's own copy, freed at its end
+  // An internal-file statement's copy of its variable.  The thread's spare
+  // internal unit keeps the block (work_allocation bytes) for the next
+  // statement, which grows it only when its variable is larger.
+  char* work_buffer = nullptr;
+  std::uint32_t work_allocation = 0;
   ValueBuffer value_buffer;     // list-directed character and complex values
   void* associated_variable = nullptr;
   FormattedContext* formatted_context = nullptr;  // in use
@@ -108,6 +113,7 @@ struct LubFields {
   char* file_name = nullptr;
   IoStatementBlock* statement = nullptr;
   FileShare* file_share = nullptr;
+  ThreadBlock* internal_owner = nullptr;  // internal units: the block whose chain holds the unit
 
   std::int64_t record_number = 0;
   // The record that REWRITE replaces: the last one a READ read, 0 when no

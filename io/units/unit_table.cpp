@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "io/transfer/formatted_context.h"
 #include "io/statement/io_statement_block.h"
@@ -129,10 +130,25 @@ void renew(T& object) {
   ::new (static_cast<void*>(&object)) T;
 }
 
+// The largest work buffer a spare unit keeps; a statement on a larger
+// internal file frees its buffer at its end.
+constexpr std::uint32_t kKeptWorkBuffer = 64 * 1024;
+
 void renew_internal_lub(LUB& lub) {
   FormattedContext* context = lub.own_formatted_context;
+  char* work = lub.work_buffer;
+  std::uint32_t work_allocation = lub.work_allocation;
+  if (work_allocation > kKeptWorkBuffer) {
+    release(work);
+    work = nullptr;
+    work_allocation = 0;
+  }
+  ValueBuffer values = std::move(lub.value_buffer);
   renew(lub);
   lub.unit = kInternalFileUnit;
+  lub.value_buffer = std::move(values);
+  lub.work_buffer = work;
+  lub.work_allocation = work_allocation;
   renew(*context);
   context->lub = &lub;
   lub.formatted_context = lub.own_formatted_context = context;
@@ -146,20 +162,21 @@ ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement
     if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
   }
   push_internal(*block, created);
+  created->internal_owner = block;
   created->operation = operation;
   link_statement(*created, statement);
   *lub = created;
   return kSuccess;
 }
 
-void end_internal() {
-  ThreadBlock* block = nullptr;
-  if (current_thread_block(&block) != kSuccess) return;
+// Ends the statement of the thread's newest internal unit, which is `lub`:
+// the chain is popped from the block it was pushed on.
+void end_internal(LUB& lub) {
+  ThreadBlock* block = lub.internal_owner;
+  if (block == nullptr) return;
   LUB* head = pop_internal(*block);
   if (head == nullptr) return;
   unlink_statement(*head);
-  release(head->work_buffer);
-  head->work_buffer = nullptr;
   static const bool cleanup_added = (add_thread_cleanup(free_spare_internal_unit), true);
   (void)cleanup_added;
   renew_internal_lub(*head);
@@ -282,7 +299,7 @@ ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock*
 
 void end_statement(LUB& lub) {
   if (lub.unit == kInternalFileUnit) {
-    end_internal();
+    end_internal(lub);
     return;
   }
   // The unit's lock is held, so its LUB cannot leave the table meanwhile: a
