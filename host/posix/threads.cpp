@@ -36,8 +36,9 @@ void mutex_destroy(Mutex* mutex) {
 ThreadId current_thread_id() {
   // The kernel's thread id: small, stable for the thread's life, never 0 or
   // -1.  Constant-initialized and filled on first use, so that reading it
-  // needs no thread-local initialization check.
-  static thread_local ThreadId id = 0;
+  // needs no thread-local initialization check; initial-exec, so that it
+  // needs no resolver call either.
+  static thread_local ThreadId id __attribute__((tls_model("initial-exec"))) = 0;
   if (id == 0) [[unlikely]] id = static_cast<ThreadId>(syscall(SYS_gettid));
   return id;
 }
