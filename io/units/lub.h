@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "io/statement/statement_state.h"
 #include "runtime/lock_record.h"
@@ -106,7 +107,6 @@ struct LubFields {
   // statement, which grows it only when its variable is larger.
   char* work_buffer = nullptr;
   std::uint32_t work_allocation = 0;
-  ValueBuffer value_buffer;     // list-directed character and complex values
   void* associated_variable = nullptr;
   FormattedContext* formatted_context = nullptr;  // in use
   FormattedContext* own_formatted_context = nullptr;
@@ -155,7 +155,13 @@ struct LubFields {
   StatementState statement_state;
 };
 
+// Plain data, so that a fresh set is one block copy (internal units are
+// renewed after every statement).
+static_assert(std::is_trivially_copyable_v<LubFields>);
+inline constexpr LubFields kFreshLubFields{};
+
 struct LUB : LubFields {
+  ValueBuffer value_buffer;  // list-directed character and complex values; kept across connections
   LockRecord lock;  // the unit's own lock, units 100 and up
   LUB* chain = nullptr;
   // Units 100 and up: threads waiting for the unit's lock outside its slot,

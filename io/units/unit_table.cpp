@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "io/transfer/formatted_context.h"
 #include "io/statement/io_statement_block.h"
@@ -121,19 +120,12 @@ void free_spare_internal_unit(ThreadBlock& block) {
   if (LUB* kept = spare(block).exchange(nullptr)) free_internal_lub(kept);
 }
 
-// A kept LUB made new again: every field as a fresh one has it.
-// Every member of these types has its initializer: default-initialization
-// gives a fresh object without zeroing the whole of it first.
-template <class T>
-void renew(T& object) {
-  std::destroy_at(&object);
-  ::new (static_cast<void*>(&object)) T;
-}
-
 // The largest work buffer a spare unit keeps; a statement on a larger
 // internal file frees its buffer at its end.
 constexpr std::uint32_t kKeptWorkBuffer = 64 * 1024;
 
+// A kept LUB made new again: every field as a fresh one has it, except the
+// buffers it keeps for the next statement.
 void renew_internal_lub(LUB& lub) {
   FormattedContext* context = lub.own_formatted_context;
   char* work = lub.work_buffer;
@@ -143,13 +135,13 @@ void renew_internal_lub(LUB& lub) {
     work = nullptr;
     work_allocation = 0;
   }
-  ValueBuffer values = std::move(lub.value_buffer);
-  renew(lub);
+  static_cast<LubFields&>(lub) = kFreshLubFields;
+  lub.chain = nullptr;
   lub.unit = kInternalFileUnit;
-  lub.value_buffer = std::move(values);
   lub.work_buffer = work;
   lub.work_allocation = work_allocation;
-  renew(*context);
+  static constexpr FormattedContext kFreshContext{};
+  *context = kFreshContext;
   context->lub = &lub;
   lub.formatted_context = lub.own_formatted_context = context;
 }
