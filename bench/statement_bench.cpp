@@ -57,9 +57,10 @@ void internal_i4_ours(benchmark::State& state) {
   }
 }
 
-// The same record: the digits right-aligned in four characters, blanks to
-// the end of the variable.
-void internal_i4_theirs(benchmark::State& state) {
+// The same record: the digits right-aligned in `width` characters, blanks
+// to the end of the variable.
+template <std::size_t width, std::int32_t modulus>
+void right_aligned_theirs(benchmark::State& state) {
   char line[32];
   std::int32_t n = 0;
   for (auto _ : state) {
@@ -67,8 +68,8 @@ void internal_i4_theirs(benchmark::State& state) {
     auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     std::size_t count = static_cast<std::size_t>(end - digits);
     std::memset(line, ' ', sizeof line);
-    std::memcpy(line + 4 - count, digits, count);
-    n = (n + 1) % 9999;
+    std::memcpy(line + width - count, digits, count);
+    n = (n + 1) % modulus;
     benchmark::ClobberMemory();
   }
 }
@@ -118,20 +119,6 @@ void internal_list_ours(benchmark::State& state) {
     qelvmdd_word args[] = {sizeof line, word_of(line), static_cast<qelvmdd_word>(n)};
     qelvmdd_io_block block{};
     benchmark::DoNotOptimize(for_write_int_lis(&block, QELVMDD_FLAG_STANDARD, desc, args));
-    n = (n + 1) % 99999;
-    benchmark::ClobberMemory();
-  }
-}
-
-void internal_list_theirs(benchmark::State& state) {
-  char line[32];
-  std::int32_t n = 0;
-  for (auto _ : state) {
-    char digits[12];
-    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    std::size_t count = static_cast<std::size_t>(end - digits);
-    std::memset(line, ' ', sizeof line);
-    std::memcpy(line + 12 - count, digits, count);
     n = (n + 1) % 99999;
     benchmark::ClobberMemory();
   }
@@ -239,12 +226,13 @@ void external_i4_theirs(benchmark::State& state) {
 
 void register_benchmarks() {
   benchmark::RegisterBenchmark("internal_i4_ours", internal_i4_ours);
-  benchmark::RegisterBenchmark("internal_i4_theirs", internal_i4_theirs);
+  benchmark::RegisterBenchmark("internal_i4_theirs", right_aligned_theirs<4, 9999>);
   benchmark::RegisterBenchmark("internal_i4_threads_ours", internal_i4_ours)->Threads(1)->Threads(4)->UseRealTime();
   benchmark::RegisterBenchmark("internal_es_ours", internal_es_ours);
   benchmark::RegisterBenchmark("internal_es_theirs", internal_es_theirs);
   benchmark::RegisterBenchmark("internal_list_ours", internal_list_ours);
-  benchmark::RegisterBenchmark("internal_list_theirs", internal_list_theirs);
+  // List-directed output of an INTEGER(4): 12 characters, the leading blank included.
+  benchmark::RegisterBenchmark("internal_list_theirs", right_aligned_theirs<12, 99999>);
   benchmark::RegisterBenchmark("internal_read_ours", internal_read_ours);
   benchmark::RegisterBenchmark("internal_read_theirs", internal_read_theirs);
   benchmark::RegisterBenchmark("internal_list_read_ours", internal_list_read_ours);

@@ -22,7 +22,6 @@ struct SavedPointer {
 
 }  // namespace
 
-
 void begin_output_record(LUB& lub) {
   char* begin = record_start(lub);
   char* position = begin;
