@@ -221,10 +221,12 @@ bool file_transfer(long number) {
          number == SYS_pwrite64 || number == SYS_pread64;
 }
 
+constexpr int kNotTraceable = 3;
+
 // The child: warms the statements up, then runs the counted rounds between
 // two markers.  Exit status 0 when every statement succeeded.
 [[noreturn]] void run_traced_child(const std::string& path) {
-  if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+  if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNotTraceable);
   raise(SIGSTOP);
   if (!open_buffered(path)) _exit(4);
   Workload work;
@@ -244,7 +246,9 @@ TEST(StatementFootprint, NoSystemCallButTheFilesOwn) {
   if (child == 0) run_traced_child(path);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "the child could not be traced";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNotTraceable)
+    GTEST_SKIP() << "ptrace is not permitted here (a container without the capability?)";
+  ASSERT_TRUE(WIFSTOPPED(status));
   ASSERT_EQ(ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL), 0);
   int markers = 0;
   bool entering = true;  // syscall stops alternate between entry and exit
