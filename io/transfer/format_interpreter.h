@@ -13,18 +13,20 @@ namespace zandor {
 struct IoStatementBlock;
 
 enum class FormatAction : std::uint8_t {
-  kData,       // a data edit descriptor: context.element, context.repeat uses
+  kData,       // a data edit descriptor: *context.element, context.repeat uses
   kQ,          // Q: consumes an item
-  kLiteral,    // context.element.text / length
-  kSlash,      // context.element.r records
+  kLiteral,    // context.element->text / length
+  kSlash,      // context.element->r records
   kColon,
   kDollar,
   kPosition,   // X, TR (right), TL (left), T (absolute): see position_move
   kFormatEnd,  // the format's end; the position is back at the reversion point
 };
 
-// Sets the context up for a statement over `format`.
-void start_format(FormattedContext& context, const std::uint8_t* format, bool blanks_as_zeros);
+// Sets the context up for a statement over `format`; `decoded`, when given,
+// is the same format decoded in advance, which the statement then walks.
+void start_format(FormattedContext& context, const std::uint8_t* format, bool blanks_as_zeros,
+                  const DecodedFormat* decoded = nullptr);
 
 // Runs the format to the next element the caller must act on.  `list_ended`
 // says that no item follows (a variable format expression out of range is

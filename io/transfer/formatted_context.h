@@ -34,8 +34,13 @@ struct FormattedContext {
   LUB* lub = nullptr;
   const std::uint8_t* base = nullptr;  // the format-start element
   std::size_t extent = kExtentUnknown;
-  std::uint32_t position = 0;  // offset of the next element to read
-  FormatElement element;       // the element being executed
+  // The format decoded in advance, when it has been: positions then count
+  // its elements instead of bytes.
+  const FormatElement* decoded = nullptr;
+  std::uint32_t decoded_count = 0;
+  std::uint32_t position = 0;  // of the next element to read
+  const FormatElement* element = nullptr;  // the element being executed
+  FormatElement read_element;  // the element read from the bytes
   std::uint32_t repeat = 0;    // remaining uses of the current data descriptor
   bool data_pending = false;   // the current element is a data descriptor with uses left
   std::uint32_t group_count[kFormatLevels] = {};

@@ -8,6 +8,7 @@
 #include "io/transfer/edit_descriptor.h"
 #include "io/transfer/field_input.h"
 #include "io/transfer/field_output.h"
+#include "io/transfer/format_cache.h"
 #include "io/transfer/format_codes.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/format_interpreter.h"
@@ -100,7 +101,7 @@ ConditionCode move_position(LUB& lub, bool reading) {
 ConditionCode output_item(LUB& lub, const Element& item) {
   FormattedContext& context = context_of(lub);
   FieldEdit edit;
-  if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
+  if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
     return failure;
   if (--context.repeat == 0) context.data_pending = false;
 
@@ -173,7 +174,7 @@ ConditionCode read_field(LUB& lub, const FieldEdit& edit, FieldScratch& scratch,
 ConditionCode input_item(LUB& lub, const Element& item) {
   FormattedContext& context = context_of(lub);
   FieldEdit edit;
-  if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
+  if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
     return failure;
   if (--context.repeat == 0) context.data_pending = false;
   FieldScratch scratch;
@@ -183,7 +184,7 @@ ConditionCode input_item(LUB& lub, const Element& item) {
   context.size_count += consumed;
   ConditionCode converted = input_field(context, edit, field, length, item);
   std::int64_t advance = consumed;
-  bool a_without_width = context.element.code == element::kA;
+  bool a_without_width = context.element->code == element::kA;
   if (a_without_width && !(lub.attr2 & attr2::kStandardSemantics) && consumed < edit.w) advance = item.length;
   std::int64_t room = lub.record_limit - lub.current;
   lub.current += advance < room ? advance : (room > 0 ? room : 0);
@@ -231,15 +232,15 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
       case FormatAction::kLiteral:
         if (reading) {
           std::int64_t room = lub.record_limit - lub.current;
-          std::int64_t skip = context.element.length < room ? context.element.length : (room > 0 ? room : 0);
+          std::int64_t skip = context.element->length < room ? context.element->length : (room > 0 ? room : 0);
           lub.current += skip;
-          context.size_count += context.element.length;
+          context.size_count += context.element->length;
         } else {
-          result = put_text(lub, context.element.text, context.element.length);
+          result = put_text(lub, context.element->text, context.element->length);
         }
         break;
       case FormatAction::kSlash:
-        for (std::uint32_t n = 0; n < (context.element.r > 0 ? context.element.r : 1) && !result; ++n)
+        for (std::uint32_t n = 0; n < (context.element->r > 0 ? context.element->r : 1) && !result; ++n)
           result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
       case FormatAction::kColon: break;  // an item is here: go on
@@ -271,10 +272,10 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
       case FormatAction::kColon:
       case FormatAction::kFormatEnd: return kSuccess;
       case FormatAction::kLiteral:
-        if (!reading) result = put_text(lub, context.element.text, context.element.length);
+        if (!reading) result = put_text(lub, context.element->text, context.element->length);
         break;
       case FormatAction::kSlash:
-        for (std::uint32_t n = 0; n < (context.element.r > 0 ? context.element.r : 1) && !result; ++n)
+        for (std::uint32_t n = 0; n < (context.element->r > 0 ? context.element->r : 1) && !result; ++n)
           result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
       case FormatAction::kDollar:
@@ -290,7 +291,7 @@ ConditionCode formatted_start(LUB& lub, Direction direction) {
   if (ConditionCode failure = attach_formatted_context(lub)) return failure;
   FormattedContext& context = context_of(lub);
   const StatementState& state = lub.statement_state;
-  start_format(context, format_bytes(state.format), state.blanks_as_zeros);
+  start_format(context, format_bytes(state.format), state.blanks_as_zeros, cached_decoded_format(state.cached_format));
   if (state.owned_format != nullptr || state.cached_format != nullptr) context.flags |= ctx::kRunTimeFormat;
   return begin_records(lub, direction == Direction::kRead);
 }
