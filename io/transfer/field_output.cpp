@@ -127,6 +127,7 @@ ConditionCode output_field(const LUB& lub, const FormattedContext& context, cons
                            const Element& item, char* field, std::int32_t* written) {
   *written = edit.w;
   if (edit.family == Family::kReal) return real_field(lub, context, edit, item, field, written);
+  if (edit.family == Family::kI && !edit.minimal) return integer_field(context, edit, item, field);
   FieldEdit sized = edit;
   if (edit.minimal) sized.w = minimal_scratch_width(edit, item.length);
   ConditionCode result = kSuccess;

@@ -103,6 +103,12 @@ void start_format(FormattedContext& context, const std::uint8_t* format, bool bl
   context.pass_without_data = false;
   context.record_has_content = false;
   context.end_of_record = false;
+  // A decoded format begins past its format start, whose work (no group
+  // open, reversion to the whole format) is the state just set.
+  if (context.decoded != nullptr && context.decoded_count > 0 && context.decoded[0].code == element::kFormatStart) {
+    context.position = 1;
+    if (next_is_format_end(context)) context.flags |= ctx::kEmptyFormat;
+  }
 }
 
 ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock* statement, bool list_ended,
