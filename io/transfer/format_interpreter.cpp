@@ -77,10 +77,6 @@ bool next_is_format_end(const FormattedContext& context) {
          next.code == element::kFormatEnd;
 }
 
-bool is_data_descriptor(std::uint8_t code) {
-  return (code >= element::kA && code <= element::kZ) || (code >= element::kAw && code <= element::kESwdEe);
-}
-
 }  // namespace
 
 void start_format(FormattedContext& context, const std::uint8_t* format, bool blanks_as_zeros,
@@ -188,9 +184,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
       case element::kLiteral: *action = FormatAction::kLiteral; return kSuccess;
       default:
         if (!is_data_descriptor(e.code)) return cond::kFormatSyntaxError;
-        context.flags |= ctx::kDataSeen;
-        context.repeat = e.r > 0 ? e.r : 1;
-        context.data_pending = true;
+        enter_data_descriptor(context);
         *action = FormatAction::kData;
         return kSuccess;
     }

@@ -221,6 +221,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
   for (;;) {
     if (context.data_pending && context.repeat > 0) return kSuccess;
     context.data_pending = false;
+    if (step_to_next_data(context)) return kSuccess;
     FormatAction action;
     if (ConditionCode failure = interpreter_step(context, lub.statement, false, &action)) return failure;
     ConditionCode result = kSuccess;
@@ -262,6 +263,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
 ConditionCode run_to_end(LUB& lub, bool reading) {
   FormattedContext& context = context_of(lub);
   if (context.data_pending && context.repeat > 0) return kSuccess;
+  if (next_is_decoded_format_end(context)) return kSuccess;
   for (;;) {
     FormatAction action;
     if (ConditionCode failure = interpreter_step(context, lub.statement, true, &action)) return failure;
