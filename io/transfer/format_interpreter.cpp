@@ -89,6 +89,7 @@ void start_format(FormattedContext& context, const std::uint8_t* format, bool bl
   context.decoded_count = decoded != nullptr ? decoded->count : 0;
   context.position = 0;
   context.element = nullptr;
+  context.edit_element = nullptr;
   context.repeat = 0;
   context.data_pending = false;
   context.scale = 0;
@@ -116,6 +117,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
       here_element = &context.decoded[context.position];
     } else {
       FormatElement& read = context.read_element;
+      context.edit_element = nullptr;  // the edit made for what it held before
       std::size_t available = context.extent == kExtentUnknown ? kExtentUnknown : context.extent - context.position;
       if (!read_format_element(context.base + context.position, available, &read)) return cond::kFormatSyntaxError;
       if (read.computed != 0) {

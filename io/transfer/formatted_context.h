@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
+#include "io/transfer/edit_descriptor.h"
 #include "io/transfer/format_reader.h"
 
 namespace zandor {
@@ -41,6 +42,13 @@ struct FormattedContext {
   std::uint32_t position = 0;  // of the next element to read
   const FormatElement* element = nullptr;  // the element being executed
   FormatElement read_element;  // the element read from the bytes
+  // The edit that the last item was given, kept for the next item of the
+  // same element, type and length (a repeat count or a decoded format's
+  // next pass): `edit_element` is null when there is none.
+  const FormatElement* edit_element = nullptr;
+  std::int32_t edit_type = 0;
+  std::int32_t edit_length = 0;
+  FieldEdit edit;
   std::uint32_t repeat = 0;    // remaining uses of the current data descriptor
   bool data_pending = false;   // the current element is a data descriptor with uses left
   std::uint32_t group_count[kFormatLevels] = {};

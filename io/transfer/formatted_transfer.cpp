@@ -98,11 +98,24 @@ ConditionCode move_position(LUB& lub, bool reading) {
   return kSuccess;
 }
 
+// The edit of the item under the current element: the last one again when
+// the element, the item's type and its length are the same.
+ConditionCode item_edit(const LUB& lub, FormattedContext& context, const Element& item) {
+  if (context.edit_element == context.element && context.edit_type == item.type && context.edit_length == item.length)
+    return kSuccess;
+  context.edit_element = nullptr;
+  if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &context.edit))
+    return failure;
+  context.edit_element = context.element;
+  context.edit_type = item.type;
+  context.edit_length = item.length;
+  return kSuccess;
+}
+
 ConditionCode output_item(LUB& lub, const Element& item) {
   FormattedContext& context = context_of(lub);
-  FieldEdit edit;
-  if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
-    return failure;
+  if (ConditionCode failure = item_edit(lub, context, item)) return failure;
+  const FieldEdit& edit = context.edit;
   if (--context.repeat == 0) context.data_pending = false;
 
   ConditionCode converted;
@@ -173,9 +186,8 @@ ConditionCode read_field(LUB& lub, const FieldEdit& edit, FieldScratch& scratch,
 
 ConditionCode input_item(LUB& lub, const Element& item) {
   FormattedContext& context = context_of(lub);
-  FieldEdit edit;
-  if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
-    return failure;
+  if (ConditionCode failure = item_edit(lub, context, item)) return failure;
+  const FieldEdit& edit = context.edit;
   if (--context.repeat == 0) context.data_pending = false;
   FieldScratch scratch;
   const char* field = nullptr;
