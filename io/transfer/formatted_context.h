@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/real_output.h"
 #include "diagnostics/condition_code.h"
 #include "io/transfer/edit_descriptor.h"
 #include "io/transfer/format_reader.h"
@@ -49,6 +50,12 @@ struct FormattedContext {
   std::int32_t edit_type = 0;
   std::int32_t edit_length = 0;
   FieldEdit edit;
+  // The conversion of reals under `edit`, prepared for the first real item
+  // and kept while the scale factor and the modes stay as they were then.
+  bool real_ready = false;
+  std::int32_t real_scale = 0;
+  std::uint32_t real_flags = 0;
+  RealEdit real;
   std::uint32_t repeat = 0;    // remaining uses of the current data descriptor
   bool data_pending = false;   // the current element is a data descriptor with uses left
   std::uint32_t group_count[kFormatLevels] = {};

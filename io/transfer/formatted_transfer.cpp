@@ -104,12 +104,34 @@ ConditionCode item_edit(const LUB& lub, FormattedContext& context, const Element
   if (context.edit_element == context.element && context.edit_type == item.type && context.edit_length == item.length)
     return kSuccess;
   context.edit_element = nullptr;
+  context.real_ready = false;
   if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &context.edit))
     return failure;
   context.edit_element = context.element;
   context.edit_type = item.type;
   context.edit_length = item.length;
   return kSuccess;
+}
+
+// A real field, its conversion prepared once for the items that share an
+// edit while the scale factor and the modes stay the same.
+[[gnu::noinline]] ConditionCode real_field(const LUB& lub, FormattedContext& context, const Element& item, char* field,
+                                           std::int32_t* written) {
+  if (!context.real_ready || context.real_scale != context.scale || context.real_flags != context.flags) {
+    if (ConditionCode failure = prepare_real_edit(lub, context, context.edit, item.length, &context.real))
+      return failure;
+    context.real_ready = true;
+    context.real_scale = context.scale;
+    context.real_flags = context.flags;
+  }
+  return write_real(context.real, item, field, written);
+}
+
+// The output field conversion of the item under context.edit.
+inline ConditionCode edit_field(const LUB& lub, FormattedContext& context, const Element& item, char* field,
+                                std::int32_t* written) {
+  if (context.edit.family == Family::kReal) return real_field(lub, context, item, field, written);
+  return output_field(lub, context, context.edit, item, field, written);
 }
 
 ConditionCode output_item(LUB& lub, const Element& item) {
@@ -123,14 +145,14 @@ ConditionCode output_item(LUB& lub, const Element& item) {
   if (edit.minimal) {
     char scratch[kScratchSize];
     if (minimal_scratch_width(edit, item.length) > kScratchSize) return cond::kTypeMismatch;
-    converted = output_field(lub, context, edit, item, scratch, &written);
+    converted = edit_field(lub, context, item, scratch, &written);
     if (converted == kSuccess || converted == cond::kOutputConversion) {
       if (ConditionCode failure = put_text(lub, scratch, written)) return failure;
     }
   } else {
     if (ConditionCode failure = output_room(lub, offset(lub) + edit.w)) return failure;
     fill_gap(lub);
-    converted = output_field(lub, context, edit, item, lub.current, &written);
+    converted = edit_field(lub, context, item, lub.current, &written);
     lub.current += written;
     if (lub.high_water == nullptr || lub.current > lub.high_water) lub.high_water = lub.current;
     context.record_has_content = true;

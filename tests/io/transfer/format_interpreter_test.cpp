@@ -258,5 +258,38 @@ TEST(FormatInterpreter, RepeatedDescriptorOverItemsOfOtherTypes) {
   });
 }
 
+// Sign and scale modes set after a descriptor hold for its next pass.
+TEST(FormatInterpreter, ModesSetAfterADescriptorApplyAtItsNextPass) {
+  struct Case {
+    const char* format;
+    const char* records;
+  };
+  const Case cases[] = {
+      {"(F6.1,SP)", "   1.5|  +2.5|  +3.5"},
+      {"(F6.1,1P)", "   1.5|  25.0|  35.0"},
+      {"(2F6.1,SP)", "   1.5   2.5|  +3.5      "},
+  };
+  for (const Case& c : cases) {
+    run_both_ways(c.format, [&](const char* format, const void* compiled) {
+      constexpr std::int32_t kLength = 12;
+      char records[3 * kLength];
+      std::memset(records, '?', sizeof records);
+      double x = 1.5, y = 2.5, z = 3.5;
+      Statement s = Statement::write_internal_array_fmt(records, kLength, 3, format);
+      if (compiled != nullptr) s.compiled_format(compiled);
+      ASSERT_EQ(s.item(x).item(y).item(z).end(), 0) << c.format;
+      std::string expected(c.records);
+      std::string got;
+      for (std::size_t at = 0, r = 0; at < expected.size(); ++r) {
+        std::size_t bar = expected.find('|', at);
+        std::size_t length = (bar == std::string::npos ? expected.size() : bar) - at;
+        got += (r == 0 ? "" : "|") + std::string(records + r * kLength, length);
+        at += length + 1;
+      }
+      EXPECT_EQ(got, expected) << c.format << (compiled != nullptr ? " compiled" : "");
+    });
+  }
+}
+
 }  // namespace
 }  // namespace zandor
