@@ -33,7 +33,9 @@ class FieldScratch {
   FieldScratch() = default;
   FieldScratch(const FieldScratch&) = delete;
   FieldScratch& operator=(const FieldScratch&) = delete;
-  ~FieldScratch() { release(wide_); }
+  ~FieldScratch() {
+    if (wide_ != nullptr) release(wide_);
+  }
 
   // `size` bytes of room, or cond::kInsufficientMemory.
   ConditionCode room(std::int32_t size, char** bytes) {
