@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/paired_benchmarks.h"
@@ -51,156 +52,122 @@ void right_justify(char* field, std::int32_t width, const char* text, std::size_
   std::memcpy(field + width - length, text, length);
 }
 
-// WRITE (LINE, '(I4)') N
-void write_i4_ours(benchmark::State& state) {
+// Times statement(&values[i]) for every `step` values, each call one
+// statement (or its C++ twin) over `step` values.
+template <class T, class Statement>
+void over(benchmark::State& state, const std::vector<T>& values, std::size_t step, Statement statement) {
+  for (auto _ : state) {
+    for (std::size_t i = 0; i + step <= values.size(); i += step) {
+      benchmark::DoNotOptimize(statement(&values[i]));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size() / step * step));
+}
+
+// Writes the text of an integer right-justified in `width`.
+void integer_field(char* field, std::int32_t width, std::int32_t value) {
+  char text[12];
+  std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  right_justify(field, width, text, length);
+}
+
+// The internal files, records of eight characters holding (I8) fields.
+const std::vector<std::string>& records() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> v;
+    for (std::int32_t value : integers()) {
+      char field[8];
+      integer_field(field, 8, value);
+      v.emplace_back(field, 8);
+    }
+    return v;
+  }();
+  return lines;
+}
+
+char line[64];
+
+// WRITE (LINE, '(I4)') N into a CHARACTER(8)
+std::int32_t write_i4(const std::int32_t* value) {
   static const qelvmdd_format_text format = format_text("(I4)");
-  char line[8];
-  for (auto _ : state) {
-    for (std::int32_t value : integers()) {
-      const std::int8_t desc[] = {kCharacter, kCharacterScalar, kInteger4, kByValue, kEnd, 0};
-      qelvmdd_word args[3] = {sizeof line, reinterpret_cast<qelvmdd_word>(line), static_cast<qelvmdd_word>(value)};
-      qelvmdd_io_block block{};
-      benchmark::DoNotOptimize(for_write_int_fmt(&block, kFlags, desc, args, &format));
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+  const std::int8_t desc[] = {kCharacter, kCharacterScalar, kInteger4, kByValue, kEnd, 0};
+  qelvmdd_word args[3] = {8, reinterpret_cast<qelvmdd_word>(line), static_cast<qelvmdd_word>(*value)};
+  qelvmdd_io_block block{};
+  return for_write_int_fmt(&block, kFlags, desc, args, &format);
 }
 
-void write_i4_theirs(benchmark::State& state) {
-  char line[8];
-  for (auto _ : state) {
-    for (std::int32_t value : integers()) {
-      char text[12];
-      std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-      right_justify(line, 4, text, length);
-      std::memset(line + 4, ' ', sizeof line - 4);
-      benchmark::DoNotOptimize(line);
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+char* write_i4_cpp(const std::int32_t* value) {
+  integer_field(line, 4, *value);
+  std::memset(line + 4, ' ', 4);
+  return line;
 }
 
-// WRITE (LINE, '(5I12)') V(I:I+4)
-void write_5i12_ours(benchmark::State& state) {
+// WRITE (LINE, '(5I12)') V(I:I+4) into a CHARACTER(64)
+std::int32_t write_5i12(const std::int32_t* values) {
   static const qelvmdd_format_text format = format_text("(5I12)");
-  char line[64];
-  const std::vector<std::int32_t>& values = integers();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i + 5 <= kValues; i += 5) {
-      const std::int8_t desc[] = {kCharacter, kCharacterScalar, kInteger4, kContiguous, kEnd, 0};
-      qelvmdd_word args[5] = {sizeof line, reinterpret_cast<qelvmdd_word>(line), 5 * sizeof(std::int32_t),
-                              reinterpret_cast<qelvmdd_word>(&values[i]), sizeof(std::int32_t)};
-      qelvmdd_io_block block{};
-      benchmark::DoNotOptimize(for_write_int_fmt(&block, kFlags, desc, args, &format));
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues / 5 * 5));
+  const std::int8_t desc[] = {kCharacter, kCharacterScalar, kInteger4, kContiguous, kEnd, 0};
+  qelvmdd_word args[5] = {sizeof line, reinterpret_cast<qelvmdd_word>(line), 5 * sizeof(std::int32_t),
+                          reinterpret_cast<qelvmdd_word>(values), sizeof(std::int32_t)};
+  qelvmdd_io_block block{};
+  return for_write_int_fmt(&block, kFlags, desc, args, &format);
 }
 
-void write_5i12_theirs(benchmark::State& state) {
-  char line[64];
-  const std::vector<std::int32_t>& values = integers();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i + 5 <= kValues; i += 5) {
-      for (std::size_t k = 0; k < 5; ++k) {
-        char text[12];
-        std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, values[i + k]).ptr - text);
-        right_justify(line + 12 * k, 12, text, length);
-      }
-      std::memset(line + 60, ' ', sizeof line - 60);
-      benchmark::DoNotOptimize(line);
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues / 5 * 5));
+char* write_5i12_cpp(const std::int32_t* values) {
+  for (int k = 0; k < 5; ++k) integer_field(line + 12 * k, 12, values[k]);
+  std::memset(line + 60, ' ', sizeof line - 60);
+  return line;
 }
 
 // WRITE (LINE, '(ES24.16E3)') X into a CHARACTER(32)
-void write_es_ours(benchmark::State& state) {
+std::int32_t write_es24(const double* value) {
   static const qelvmdd_format_text format = format_text("(ES24.16E3)");
-  char line[32];
-  for (auto _ : state) {
-    for (double value : reals()) {
-      const std::int8_t desc[] = {kCharacter, kCharacterScalar, kReal8, kByAddress, kEnd, 0};
-      qelvmdd_word args[3] = {sizeof line, reinterpret_cast<qelvmdd_word>(line), reinterpret_cast<qelvmdd_word>(&value)};
-      qelvmdd_io_block block{};
-      benchmark::DoNotOptimize(for_write_int_fmt(&block, kFlags, desc, args, &format));
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+  const std::int8_t desc[] = {kCharacter, kCharacterScalar, kReal8, kByAddress, kEnd, 0};
+  qelvmdd_word args[3] = {32, reinterpret_cast<qelvmdd_word>(line), reinterpret_cast<qelvmdd_word>(value)};
+  qelvmdd_io_block block{};
+  return for_write_int_fmt(&block, kFlags, desc, args, &format);
 }
 
-void write_es_theirs(benchmark::State& state) {
-  char line[32];
-  for (auto _ : state) {
-    for (double value : reals()) {
-      char text[32];
-      std::size_t length = static_cast<std::size_t>(
-          std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 16).ptr - text);
-      right_justify(line, 24, text, length);
-      std::memset(line + 24, ' ', sizeof line - 24);
-      benchmark::DoNotOptimize(line);
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+char* write_es24_cpp(const double* value) {
+  char text[32];
+  std::size_t length = static_cast<std::size_t>(
+      std::to_chars(text, text + sizeof text, *value, std::chars_format::scientific, 16).ptr - text);
+  right_justify(line, 24, text, length);
+  std::memset(line + 24, ' ', 8);
+  return line;
 }
 
-// READ (LINE, '(I8)') N
-void read_i8_ours(benchmark::State& state) {
+// READ (RECORD, '(I8)') N
+std::int32_t read_i8(const std::string* record) {
   static const qelvmdd_format_text format = format_text("(I8)");
-  std::vector<char> lines(kValues * 8);
-  for (std::size_t i = 0; i < kValues; ++i) {
-    char text[12];
-    std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, integers()[i]).ptr - text);
-    right_justify(&lines[i * 8], 8, text, length);
-  }
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kValues; ++i) {
-      std::int32_t value = 0;
-      const std::int8_t desc[] = {kCharacter, kCharacterScalar, kInteger4, kByAddress, kEnd, 0};
-      qelvmdd_word args[3] = {8, reinterpret_cast<qelvmdd_word>(&lines[i * 8]), reinterpret_cast<qelvmdd_word>(&value)};
-      qelvmdd_io_block block{};
-      benchmark::DoNotOptimize(for_read_int_fmt(&block, kFlags, desc, args, &format));
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+  std::int32_t value = 0;
+  const std::int8_t desc[] = {kCharacter, kCharacterScalar, kInteger4, kByAddress, kEnd, 0};
+  qelvmdd_word args[3] = {8, reinterpret_cast<qelvmdd_word>(record->data()), reinterpret_cast<qelvmdd_word>(&value)};
+  qelvmdd_io_block block{};
+  std::int32_t status = for_read_int_fmt(&block, kFlags, desc, args, &format);
+  benchmark::DoNotOptimize(value);
+  return status;
 }
 
-void read_i8_theirs(benchmark::State& state) {
-  std::vector<char> lines(kValues * 8);
-  for (std::size_t i = 0; i < kValues; ++i) {
-    char text[12];
-    std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, integers()[i]).ptr - text);
-    right_justify(&lines[i * 8], 8, text, length);
-  }
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kValues; ++i) {
-      const char* field = &lines[i * 8];
-      const char* end = field + 8;
-      while (field < end && *field == ' ') ++field;
-      std::int32_t value = 0;
-      benchmark::DoNotOptimize(std::from_chars(field, end, value).ec);
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+std::int32_t read_i8_cpp(const std::string* record) {
+  const char* field = record->data();
+  const char* end = field + 8;
+  while (field < end && *field == ' ') ++field;
+  std::int32_t value = 0;
+  std::from_chars(field, end, value);
+  return value;
 }
 
 void register_benchmarks() {
-  benchmark::RegisterBenchmark("write_i4_ours", write_i4_ours);
-  benchmark::RegisterBenchmark("write_i4_theirs", write_i4_theirs);
-  benchmark::RegisterBenchmark("write_5i12_ours", write_5i12_ours);
-  benchmark::RegisterBenchmark("write_5i12_theirs", write_5i12_theirs);
-  benchmark::RegisterBenchmark("write_es24_ours", write_es_ours);
-  benchmark::RegisterBenchmark("write_es24_theirs", write_es_theirs);
-  benchmark::RegisterBenchmark("read_i8_ours", read_i8_ours);
-  benchmark::RegisterBenchmark("read_i8_theirs", read_i8_theirs);
+  benchmark::RegisterBenchmark("write_i4_ours", [](benchmark::State& s) { over(s, integers(), 1, write_i4); });
+  benchmark::RegisterBenchmark("write_i4_theirs", [](benchmark::State& s) { over(s, integers(), 1, write_i4_cpp); });
+  benchmark::RegisterBenchmark("write_5i12_ours", [](benchmark::State& s) { over(s, integers(), 5, write_5i12); });
+  benchmark::RegisterBenchmark("write_5i12_theirs",
+                               [](benchmark::State& s) { over(s, integers(), 5, write_5i12_cpp); });
+  benchmark::RegisterBenchmark("write_es24_ours", [](benchmark::State& s) { over(s, reals(), 1, write_es24); });
+  benchmark::RegisterBenchmark("write_es24_theirs", [](benchmark::State& s) { over(s, reals(), 1, write_es24_cpp); });
+  benchmark::RegisterBenchmark("read_i8_ours", [](benchmark::State& s) { over(s, records(), 1, read_i8); });
+  benchmark::RegisterBenchmark("read_i8_theirs", [](benchmark::State& s) { over(s, records(), 1, read_i8_cpp); });
 }
 
 }  // namespace
