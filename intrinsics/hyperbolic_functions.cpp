@@ -182,7 +182,11 @@ struct Exponentials {
 // terms left out stay below 2^-63 of x); beyond, from e^-2|x|.
 constexpr double kTangentSeries = 0.25;
 // The coefficients of x^3 to x^23.
-constexpr double kTangentTerms[11] = {-0x1.5555555555555p-2, 0x1.1111111111111p-3, -0x1.ba1ba1ba1ba1cp-5, 0x1.664f4882c10fap-6, -0x1.226e355e6c23dp-7, 0x1.d6d3d0e157de0p-9, -0x1.7da36452b75e3p-10, 0x1.3558248036744p-11, -0x1.f57d7734d1664p-13, 0x1.967e18afcafadp-14, -0x1.497d8eea25259p-15};
+constexpr double kTangentTerms[11] = {
+    -0x1.5555555555555p-2, 0x1.1111111111111p-3, -0x1.ba1ba1ba1ba1cp-5, 0x1.664f4882c10fap-6,
+    -0x1.226e355e6c23dp-7, 0x1.d6d3d0e157de0p-9, -0x1.7da36452b75e3p-10, 0x1.3558248036744p-11,
+    -0x1.f57d7734d1664p-13, 0x1.967e18afcafadp-14, -0x1.497d8eea25259p-15,
+};
 
 // tanh x - x for |x| <= kTangentSeries, the powers grouped (Estrin) to keep
 // the chain of dependent steps short.
