@@ -115,7 +115,8 @@ struct Reduction {
   double r2 = r * r, r4 = r2 * r2;
   double odd = r * r2 * ((1.0 / 6 + r2 * (1.0 / 120)) + r4 * (1.0 / 5040));
   double even = r2 * ((0.5 + r2 * (1.0 / 24)) + r4 * (1.0 / 720));
-  return {k, r, odd + r_low * (1 + 0.5 * r2), even + r * r_low};
+  // r_low (up to 2^-29) moves them by r_low cosh r and r_low (sinh r + r_low / 2).
+  return {k, r, odd + r_low * (1 + even), even + r_low * (r + odd + 0.5 * r_low)};
 }
 
 // 2^(k/64) for an integer k, as a double and its correction.
