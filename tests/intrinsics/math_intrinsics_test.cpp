@@ -132,7 +132,7 @@ TEST(MathIntrinsics, HyperbolicFunctionsAtTheEdges) {
 TEST(MathIntrinsics, OwnFunctionsRoundOnceAcrossTheirPaths) {
   std::vector<double> hyperbolic, logarithm;
   const double step = std::log(2.0) / 128;  // where the reduction changes its step
-  for (int k = 1; k < 4000; k += 37) {
+  for (int k = 1; k < 65000; k += 37) {  // up to 704
     for (double d : {-1e-9, 0.0, 1e-9}) hyperbolic.push_back(k * step + d);
   }
   for (double x = 0x1p-30; x < 30; x *= 1.01) hyperbolic.push_back(x);
