@@ -180,8 +180,8 @@ double common_logarithm(double x) {
   int k = static_cast<int>(static_cast<std::int64_t>(offset) >> 52) + scale;
   const Interval& c = kIntervals[(offset >> 45) & 127];
   std::uint64_t z_bits = bits - (offset & 0xfff0000000000000);
-  // z = z_high + z_low with z_high of 43 significant bits: z_high / c is
-  // exact, and so is that less 1; t = z / c - 1 is their sum and its error.
+  // z = z_high + z_low with z_high of 43 significant bits: z_high times 1/c
+  // is exact, and so is that less 1; t = z / c - 1 is their sum and its error.
   double z = std::bit_cast<double>(z_bits);
   double z_high = leading_bits<43>(z);
   Split t = two_sum(z_high * c.inverse - 1, (z - z_high) * c.inverse);
