@@ -8,6 +8,17 @@
 
 namespace zandor::intrinsics {
 
+// Whether the arithmetic rounds to nearest, as the steps below need: a
+// program may have set another mode.  1 + 0.75 ulp rounds up only to nearest
+// or upward, and 1 + 2^-60 stays 1 only to nearest or downward (or toward
+// zero).  The operand is read through a volatile so that the sums are made
+// at run time, in the mode of the moment.
+inline bool rounds_to_nearest() {
+  static volatile double one = 1.0;
+  double x = one;
+  return x + 0x1.8p-53 == 1 + 0x1p-52 && x + 0x1p-60 == 1;
+}
+
 // A value and its correction: hi + lo, |lo| far below an ulp of hi.
 struct Split {
   double hi;

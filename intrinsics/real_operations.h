@@ -57,8 +57,8 @@ R real_transfer_sign(R a, R b) {
 }
 
 // |a| rem |p| with the sign of a, exactly: fmod's long division only when
-// the quotient reaches 2^52 (or for infinities, NaNs and magnitudes near the
-// ends of the range).  Below that, q = trunc(|a| / |p|) is the true quotient
+// the quotient reaches 2^52 (or for infinities, NaNs, magnitudes near the
+// ends of the range, and a rounding mode other than to nearest).  Below that, q = trunc(|a| / |p|) is the true quotient
 // or one more, and |a| - q |p| is formed from the exact product q |p|: both
 // are near |a|, so the difference is exact, and so is adding |p| back once
 // when q was one too many.
@@ -67,7 +67,7 @@ inline double exact_remainder(double a, double p) {
   double quotient = x / y;
   if (!(quotient < 0x1p52)) return std::fmod(a, p);
   if (quotient < 1) return a;
-  if (!(x < 0x1p900 && y > 0x1p-900)) return std::fmod(a, p);
+  if (!(x < 0x1p900 && y > 0x1p-900) || !rounds_to_nearest()) return std::fmod(a, p);
   double whole = (quotient + 0x1p52) - 0x1p52;  // the nearest integer
   if (whole > quotient) whole -= 1;
   Split product = two_product(whole, y);

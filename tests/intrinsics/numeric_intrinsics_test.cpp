@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -196,6 +197,25 @@ TEST(NumericIntrinsics, RealModIsTheExactRemainder) {
     if (ps != 0 && std::isfinite(as)) {
       ASSERT_TRUE(same_bits(mod_r(&as, &ps), static_cast<float>(std::fmod(as, ps))));
     }
+  }
+}
+
+// A program may round otherwise than to nearest; MOD stays exact.
+TEST(NumericIntrinsics, RealModIsExactInEveryRoundingMode) {
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::mt19937_64 random(53);
+    std::uniform_real_distribution<double> unit(1, 2);
+    ASSERT_EQ(std::fesetround(mode), 0);
+    bool all_equal = true;
+    for (int i = 0; i < 5000 && all_equal; ++i) {
+      double p = std::ldexp(unit(random), static_cast<int>(random() % 120) - 60);
+      double n = std::ldexp(unit(random), static_cast<int>(random() % 50));
+      double a = i % 2 ? std::nextafter(p * std::floor(n), 0.0) : p * n;
+      if (random() & 1) a = -a;
+      all_equal = same_bits(mod_d(&a, &p), std::fmod(a, p));
+      if (!all_equal) ADD_FAILURE() << "mode " << mode << ": " << std::hexfloat << a << " " << p;
+    }
+    std::fesetround(FE_TONEAREST);
   }
 }
 
