@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""One formatted statement at a time, zandor beside its peers.
+
+Builds bench/peer/statement_peer.f90 three ways (Flang on zandor through
+tools/fortran, gfortran, Flang on its own run-time when flang-new-19 is
+installed) and bench/peer/statement_baseline.cpp (std::to_chars and
+std::from_chars with write() and read()), runs every workload in rounds,
+the implementations interleaved within each round, and prints one table of
+the medians in nanoseconds per value, files on /dev/shm and on disk.
+
+zandor runs twice: with the default units (one write() per record) and
+with FORT_BUFFERED=yes, which buffers every unit as BUFFERED='YES' does.
+The baseline runs with a 64 KiB buffer and with one write() or read() per
+record.  gfortran's and Flang's run-times always buffer files.
+
+Then, unless --no-strace, strace -c counts the system calls of zandor's
+statements: each workload runs at two sizes and the difference, divided by
+the statements between them, is what one statement costs in system calls.
+
+    python3 bench/peer/run_statements.py [--rounds 5] [--values 200000]
+
+Needs gfortran and strace; Flang (flang-new-19) and OpenMP (libomp-19-dev,
+for Flang's threads) are used when present.  Not part of the tests.
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.join(ROOT, "build", "bench")
+OUT = os.path.join(BUILD, "peer")
+
+INTERNAL = ["internal_write_i4", "internal_read_i4", "internal_write_es", "internal_read_es"]
+THREADED = ["internal_write_i4_1thread", "internal_write_i4_4threads",
+            "internal_write_es_1thread", "internal_write_es_4threads"]
+EXTERNAL = ["write_i4", "read_i4", "write_es", "read_es", "write_5i12", "read_5i12"]
+
+TITLES = {
+    "internal_write_i4": "internal WRITE (I4) into CHARACTER(32)",
+    "internal_read_i4": "internal READ (I4) from CHARACTER(32)",
+    "internal_write_es": "internal WRITE (ES24.16E3) into CHARACTER(32)",
+    "internal_read_es": "internal READ (ES24.16E3) from CHARACTER(32)",
+    "internal_write_i4_threads": "internal WRITE (I4), 4 threads / 1 (wall)",
+    "internal_write_es_threads": "internal WRITE (ES24.16E3), 4 threads / 1 (wall)",
+    "write_i4": "WRITE (I4), one value per record",
+    "read_i4": "READ (I4), one value per record",
+    "write_es": "WRITE (ES24.16E3), one value per record",
+    "read_es": "READ (ES24.16E3), one value per record",
+    "write_5i12": "WRITE (5I12)",
+    "read_5i12": "READ (5I12)",
+}
+
+
+def build(use_flang):
+    """Builds the library and the programs; returns the implementations."""
+    subprocess.run(["bash", "tools/build", "bench", "-j3"], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
+    os.makedirs(OUT, exist_ok=True)
+    source = os.path.join(ROOT, "bench", "peer", "statement_peer.f90")
+    program = lambda name: os.path.join(OUT, name)
+    env = dict(os.environ, ZANDOR_BUILD=BUILD)
+    subprocess.run(["bash", os.path.join(ROOT, "tools", "fortran"), "-O2", "-fopenmp", source,
+                    "-o", program("statement_zandor")], check=True, env=env, cwd=OUT)
+    subprocess.run(["gfortran", "-O2", "-fopenmp", source, "-o", program("statement_gfortran")],
+                   check=True, cwd=OUT)
+    subprocess.run(["g++", "-O2", "-std=c++20", "-pthread",
+                    os.path.join(ROOT, "bench", "peer", "statement_baseline.cpp"),
+                    "-o", program("statement_baseline")], check=True)
+    # (column title, command, extra environment, workloads)
+    everything = INTERNAL + THREADED + EXTERNAL
+    implementations = [
+        ("zandor", [program("statement_zandor")], {}, everything),
+        ("zandor buffered", [program("statement_zandor")], {"FORT_BUFFERED": "yes"}, EXTERNAL),
+        ("gfortran", [program("statement_gfortran")], {}, everything),
+    ]
+    if use_flang and shutil.which("flang-new-19"):
+        subprocess.run(["flang-new-19", "-O2", "-fopenmp", source, "-o", program("statement_flang")],
+                       check=True, cwd=OUT)
+        implementations.append(("Flang", [program("statement_flang")], {}, everything))
+    implementations += [
+        ("C++ buffered", [program("statement_baseline"), "buffered"], {}, everything),
+        ("C++ per record", [program("statement_baseline"), "record"], {}, EXTERNAL),
+    ]
+    return implementations
+
+
+def run(command, extra, directory, values, workloads):
+    """Runs workloads once; returns {workload: ns per value}."""
+    # A FORT_BUFFERED of the caller's would buffer the default run too.
+    env = {name: value for name, value in os.environ.items() if name != "FORT_BUFFERED"}
+    env.update(extra)
+    done = subprocess.run(command + [directory, str(values)] + workloads, env=env, check=True,
+                          capture_output=True, text=True).stdout
+    return {name: float(ns) for name, ns in (line.split() for line in done.splitlines() if line.strip())}
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def measure(implementations, places, rounds, values):
+    """{(column, place, workload): [ns per value, one a round]}; the thread
+    rows hold each round's 4-thread over 1-thread wall time."""
+    samples = {}
+    for _ in range(rounds):
+        for place, directory in places:
+            # The external files' places each take a turn; the internal
+            # workloads, which touch no file, run with the first.
+            internal = place == places[0][0]
+            order = list(implementations)
+            random.shuffle(order)
+            for column, command, extra, workloads in order:
+                chosen = [w for w in workloads if w in EXTERNAL or internal]
+                if not chosen:
+                    continue
+                got = run(command, extra, directory, values, chosen)
+                for workload, ns in got.items():
+                    if workload in THREADED:
+                        continue
+                    key = (column, "" if workload not in EXTERNAL else place, workload)
+                    samples.setdefault(key, []).append(ns)
+                for kind in ("i4", "es"):
+                    one = got.get(f"internal_write_{kind}_1thread")
+                    four = got.get(f"internal_write_{kind}_4threads")
+                    if one and four:
+                        samples.setdefault((column, "", f"internal_write_{kind}_threads"), []).append(four / one)
+    return samples
+
+
+def table(implementations, places, samples):
+    columns = [column for column, *_ in implementations]
+    rows = [("", w) for w in INTERNAL + ["internal_write_i4_threads", "internal_write_es_threads"]]
+    rows += [(place, w) for place, _ in places for w in EXTERNAL]
+    lines = ["| workload | files | " + " | ".join(columns) + " |",
+             "|---|---|" + "---:|" * len(columns)]
+    for place, workload in rows:
+        cells = []
+        for column in columns:
+            got = samples.get((column, place, workload))
+            if not got:
+                cells.append("")
+            elif workload.endswith("_threads"):
+                cells.append(f"{statistics.median(got):.2f}")
+            else:
+                cells.append(f"{statistics.median(got):,.0f}")
+        lines.append(f"| {TITLES[workload]} | {place or '-'} | " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def strace_counts(command, extra, directory, values, workloads):
+    """{system call: calls} of one run under strace -f -c.  OpenMP's idle
+    threads sleep at once (KMP_BLOCKTIME=0) instead of calling sched_yield
+    while they wait for the others at the end of the parallel region."""
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as report:
+        run(["strace", "-f", "-c", "-o", report.name] + command, dict(extra, KMP_BLOCKTIME="0"),
+            directory, values, workloads)
+        counts = {}
+        for line in report.read().splitlines():
+            parts = line.split()
+            if len(parts) >= 5 and parts[-1] != "total" and parts[0].replace(".", "").isdigit():
+                counts[parts[-1]] = counts.get(parts[-1], 0) + int(parts[3])
+        return counts
+
+
+def system_calls(implementations, directory, values):
+    """The system calls per statement of each zandor workload, as lines."""
+    lines = []
+    for column, command, extra, workloads in implementations:
+        if not column.startswith("zandor"):
+            continue
+        for workload in workloads:
+            if workload.endswith("_1thread"):
+                continue
+            # A READ needs the file of its WRITE: both run, the WRITE's own
+            # calls are taken off.
+            chosen = [workload.replace("read", "write", 1), workload] if workload.startswith("read") else [workload]
+            small = strace_counts(command, extra, directory, values, chosen)
+            large = strace_counts(command, extra, directory, 2 * values, chosen)
+            if len(chosen) == 2:
+                small_write = strace_counts(command, extra, directory, values, chosen[:1])
+                large_write = strace_counts(command, extra, directory, 2 * values, chosen[:1])
+                for name in set(small_write) | set(large_write):
+                    small[name] = small.get(name, 0) - small_write.get(name, 0)
+                    large[name] = large.get(name, 0) - large_write.get(name, 0)
+            statements = values // 5 if workload.endswith("5i12") else values
+            if workload.endswith("_4threads"):
+                statements *= 4
+            per = {name: (large.get(name, 0) - small.get(name, 0)) / statements
+                   for name in set(small) | set(large)}
+            shown = ", ".join(f"{name} {count:.2f}" for name, count in sorted(per.items(), key=lambda p: -p[1])
+                              if count >= 0.005)
+            lines.append(f"| {column} | {workload} | {shown or 'none'} |")
+    return "\n".join(["| run | workload | system calls per statement |", "|---|---|---|"] + lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--rounds", type=int, default=5, help="rounds of every workload (5)")
+    parser.add_argument("--values", type=int, default=200000, help="values per workload and thread (200000)")
+    parser.add_argument("--strace-values", type=int, default=2000, help="values of the smaller strace run (2000)")
+    parser.add_argument("--no-strace", action="store_true", help="leave out the system call counts")
+    parser.add_argument("--no-flang", action="store_true", help="leave out Flang's own run-time")
+    args = parser.parse_args()
+
+    implementations = build(not args.no_flang)
+    shm = tempfile.mkdtemp(prefix="statement-peer-", dir="/dev/shm")
+    disk = tempfile.mkdtemp(prefix="statement-peer-", dir=os.environ.get("TMPDIR", "/tmp"))
+    places = [("/dev/shm", shm), ("disk", disk)]
+    try:
+        before = load()
+        samples = measure(implementations, places, args.rounds, args.values)
+        after = load()
+        print(f"ns per value, medians of {args.rounds} rounds of {args.values:,} values "
+              f"(4-thread rows: the median of the rounds' wall-time ratios); "
+              f"disk files in {os.path.dirname(disk)}; load average {before} before, {after} after")
+        print()
+        print(table(implementations, places, samples))
+        if not args.no_strace and shutil.which("strace"):
+            print()
+            print(system_calls(implementations, shm, args.strace_values))
+    finally:
+        shutil.rmtree(shm, ignore_errors=True)
+        shutil.rmtree(disk, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
