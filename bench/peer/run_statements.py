@@ -16,8 +16,10 @@ record.  gfortran's and Flang's run-times always buffer files.
 Then, unless --no-strace, strace -c counts the system calls of zandor's
 statements: each workload runs at two sizes and the difference, divided by
 the statements between them, is what one statement costs in system calls.
+With --instructions callgrind counts the instructions per statement of
+every implementation the same way: the steady measure on a loaded machine.
 
-    python3 bench/peer/run_statements.py [--rounds 5] [--values 200000]
+    python3 bench/peer/run_statements.py [--rounds 5] [--values 200000] [--instructions]
 
 Needs gfortran and strace; Flang (flang-new-19) and OpenMP (libomp-19-dev,
 for Flang's threads) are used when present.  Not part of the tests.
@@ -134,21 +136,22 @@ def measure(implementations, places, rounds, values):
 
 
 def table(implementations, places, samples):
+    """The medians; the last column sets zandor (buffered where files are
+    written) against the buffered baseline, the issue's target."""
     columns = [column for column, *_ in implementations]
     rows = [("", w) for w in INTERNAL + ["internal_write_i4_threads", "internal_write_es_threads"]]
     rows += [(place, w) for place, _ in places for w in EXTERNAL]
-    lines = ["| workload | files | " + " | ".join(columns) + " |",
-             "|---|---|" + "---:|" * len(columns)]
+    lines = ["| workload | files | " + " | ".join(columns) + " | zandor / C++ |",
+             "|---|---|" + "---:|" * (len(columns) + 1)]
+    median = lambda column, place, workload: statistics.median(samples.get((column, place, workload)) or [0])
     for place, workload in rows:
         cells = []
         for column in columns:
-            got = samples.get((column, place, workload))
-            if not got:
-                cells.append("")
-            elif workload.endswith("_threads"):
-                cells.append(f"{statistics.median(got):.2f}")
-            else:
-                cells.append(f"{statistics.median(got):,.0f}")
+            got = median(column, place, workload)
+            cells.append("" if not got else f"{got:.2f}" if workload.endswith("_threads") else f"{got:,.0f}")
+        ours = median("zandor buffered" if workload in EXTERNAL else "zandor", place, workload)
+        limit = median("C++ buffered", place, workload)
+        cells.append(f"{ours / limit:.1f}x" if ours and limit and not workload.endswith("_threads") else "")
         lines.append(f"| {TITLES[workload]} | {place or '-'} | " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
@@ -168,35 +171,75 @@ def strace_counts(command, extra, directory, values, workloads):
         return counts
 
 
+def instruction_counts(command, extra, directory, values, workloads):
+    """{"instructions": n} of one run under callgrind."""
+    env = {name: value for name, value in os.environ.items() if name != "FORT_BUFFERED"}
+    env.update(extra)
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + command
+                          + [directory, str(values)] + workloads, env=env, check=True,
+                          capture_output=True, text=True)
+    for line in done.stderr.splitlines():
+        if "Collected :" in line:
+            return {"instructions": int(line.split()[-1])}
+    raise RuntimeError("callgrind gave no count: " + done.stderr[-500:])
+
+
+def per_statement(counter, command, extra, directory, values, workload):
+    """What one statement of workload adds to the counts: the workload at
+    values and at twice as many, the difference over the statements between.
+    A READ needs the texts of its WRITE: an external one reads the file of
+    the WRITE run before it, an internal one writes its texts before the
+    clock starts; the WRITE's own counts are taken off."""
+    def difference(workloads):
+        small = counter(command, extra, directory, values, workloads)
+        large = counter(command, extra, directory, 2 * values, workloads)
+        return {name: large.get(name, 0) - small.get(name, 0) for name in set(small) | set(large)}
+    if "read" in workload:
+        writing = workload.replace("read", "write", 1)
+        both = difference([workload] if workload in INTERNAL else [writing, workload])
+        alone = difference([writing])
+        added = {name: both.get(name, 0) - alone.get(name, 0) for name in set(both) | set(alone)}
+    else:
+        added = difference([workload])
+    statements = values // 5 if workload.endswith("5i12") else values
+    if workload.endswith("_4threads"):
+        statements *= 4
+    return {name: count / statements for name, count in added.items()}
+
+
 def system_calls(implementations, directory, values):
-    """The system calls per statement of each zandor workload, as lines."""
-    lines = []
+    """The system calls per statement of each zandor workload, as a table."""
+    lines = ["| run | workload | system calls per statement |", "|---|---|---|"]
     for column, command, extra, workloads in implementations:
         if not column.startswith("zandor"):
             continue
         for workload in workloads:
             if workload.endswith("_1thread"):
                 continue
-            # A READ needs the file of its WRITE: both run, the WRITE's own
-            # calls are taken off.
-            chosen = [workload.replace("read", "write", 1), workload] if workload.startswith("read") else [workload]
-            small = strace_counts(command, extra, directory, values, chosen)
-            large = strace_counts(command, extra, directory, 2 * values, chosen)
-            if len(chosen) == 2:
-                small_write = strace_counts(command, extra, directory, values, chosen[:1])
-                large_write = strace_counts(command, extra, directory, 2 * values, chosen[:1])
-                for name in set(small_write) | set(large_write):
-                    small[name] = small.get(name, 0) - small_write.get(name, 0)
-                    large[name] = large.get(name, 0) - large_write.get(name, 0)
-            statements = values // 5 if workload.endswith("5i12") else values
-            if workload.endswith("_4threads"):
-                statements *= 4
-            per = {name: (large.get(name, 0) - small.get(name, 0)) / statements
-                   for name in set(small) | set(large)}
+            per = per_statement(strace_counts, command, extra, directory, values, workload)
             shown = ", ".join(f"{name} {count:.2f}" for name, count in sorted(per.items(), key=lambda p: -p[1])
                               if count >= 0.005)
             lines.append(f"| {column} | {workload} | {shown or 'none'} |")
-    return "\n".join(["| run | workload | system calls per statement |", "|---|---|---|"] + lines)
+    return "\n".join(lines)
+
+
+def instructions(implementations, places, values):
+    """Instructions per statement under callgrind, a table like the times'
+    (the threaded workloads left out: callgrind runs one thread at a time)."""
+    columns = [column for column, *_ in implementations]
+    lines = ["| workload | files | " + " | ".join(columns) + " |",
+             "|---|---|" + "---:|" * len(columns)]
+    for workload in INTERNAL + EXTERNAL:
+        place, directory = places[0]
+        cells = []
+        for column, command, extra, workloads in implementations:
+            if workload not in workloads:
+                cells.append("")
+                continue
+            per = per_statement(instruction_counts, command, extra, directory, values, workload)
+            cells.append(f"{per['instructions']:,.0f}")
+        lines.append(f"| {TITLES[workload]} | {place if workload in EXTERNAL else '-'} | " + " | ".join(cells) + " |")
+    return "\n".join(lines)
 
 
 def main():
@@ -206,6 +249,8 @@ def main():
     parser.add_argument("--strace-values", type=int, default=2000, help="values of the smaller strace run (2000)")
     parser.add_argument("--no-strace", action="store_true", help="leave out the system call counts")
     parser.add_argument("--no-flang", action="store_true", help="leave out Flang's own run-time")
+    parser.add_argument("--instructions", action="store_true",
+                        help="add instructions per statement under callgrind (some minutes)")
     args = parser.parse_args()
 
     implementations = build(not args.no_flang)
@@ -224,6 +269,12 @@ def main():
         if not args.no_strace and shutil.which("strace"):
             print()
             print(system_calls(implementations, shm, args.strace_values))
+        if args.instructions:
+            print()
+            print(f"instructions per statement (callgrind, {args.strace_values:,} values against twice as many; "
+                  "a (5I12) statement has five values)")
+            print()
+            print(instructions(implementations, places, args.strace_values))
     finally:
         shutil.rmtree(shm, ignore_errors=True)
         shutil.rmtree(disk, ignore_errors=True)
