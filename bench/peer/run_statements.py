@@ -184,23 +184,31 @@ def instruction_counts(command, extra, directory, values, workloads):
     raise RuntimeError("callgrind gave no count: " + done.stderr[-500:])
 
 
+DIFFERENCES = {}
+
+
 def per_statement(counter, command, extra, directory, values, workload):
     """What one statement of workload adds to the counts: the workload at
     values and at twice as many, the difference over the statements between.
     A READ needs the texts of its WRITE: an external one reads the file of
     the WRITE run before it, an internal one writes its texts before the
-    clock starts; the WRITE's own counts are taken off."""
+    clock starts; the WRITE's own counts are taken off, as are those of the
+    values' set-up from the others."""
     def difference(workloads):
-        small = counter(command, extra, directory, values, workloads)
-        large = counter(command, extra, directory, 2 * values, workloads)
-        return {name: large.get(name, 0) - small.get(name, 0) for name in set(small) | set(large)}
-    if "read" in workload:
-        writing = workload.replace("read", "write", 1)
+        key = (counter, tuple(command), tuple(sorted(extra.items())), values, tuple(workloads))
+        if key not in DIFFERENCES:
+            small = counter(command, extra, directory, values, workloads)
+            large = counter(command, extra, directory, 2 * values, workloads)
+            DIFFERENCES[key] = {name: large.get(name, 0) - small.get(name, 0) for name in set(small) | set(large)}
+        return DIFFERENCES[key]
+    if workload.startswith(("read_", "internal_read_")):
+        writing = workload.replace("read_", "write_", 1)
         both = difference([workload] if workload in INTERNAL else [writing, workload])
         alone = difference([writing])
-        added = {name: both.get(name, 0) - alone.get(name, 0) for name in set(both) | set(alone)}
     else:
-        added = difference([workload])
+        # The values the program makes first scale with them too.
+        both, alone = difference([workload]), difference(["setup"])
+    added = {name: both.get(name, 0) - alone.get(name, 0) for name in set(both) | set(alone)}
     statements = values // 5 if workload.endswith("5i12") else values
     if workload.endswith("_4threads"):
         statements *= 4

@@ -167,6 +167,7 @@ using Clock = std::chrono::steady_clock;
 // Runs one workload; returns the wall time from start to its end.
 Clock::duration run(const std::string& name, const Data& d, const std::string& directory, bool buffered) {
   std::size_t n = d.k.size();
+  if (name == "setup") return {};
   auto put_i4 = [&](char* out, std::size_t i) { return put_integer(out, d.k[i], 4); };
   auto put_es = [&](char* out, std::size_t i) { return put_es24(out, d.x[i]); };
   if (name == "internal_write_i4" || name == "internal_write_es") {

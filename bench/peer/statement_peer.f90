@@ -12,7 +12,8 @@
 !
 ! DIRECTORY holds the external files, N is the number of values of each
 ! workload (each thread's share in the threaded ones).  Without workloads
-! every one runs.  Prints one line per workload: its name and the wall-clock
+! every one runs; the workload "setup" does nothing but make the values (a
+! count of the whole program can take it off).  Prints one line per workload: its name and the wall-clock
 ! nanoseconds per value.  A READ workload reads the file of the WRITE of the
 ! same name, which must have run before it in the same call; it stops with
 ! a message when a value read back differs from the one written.
@@ -81,6 +82,8 @@ contains
       call threaded(4, .true., start, rate)
     case ('write_i4', 'read_i4', 'write_es', 'read_es', 'write_5i12', 'read_5i12')
       call external(name, start, rate)
+    case ('setup')
+      call system_clock(start, rate)
     case default
       print '(2A)', 'statement_peer: no workload ', name
       stop 2
