@@ -2,8 +2,7 @@
 """One formatted statement at a time, zandor beside its peers.
 
 Builds bench/peer/statement_peer.f90 three ways (Flang on zandor through
-tools/fortran, gfortran, Flang on its own run-time when flang-new-19 is
-installed) and bench/peer/statement_baseline.cpp (std::to_chars and
+tools/fortran, gfortran, Flang on its own run-time unless --no-flang) and bench/peer/statement_baseline.cpp (std::to_chars and
 std::from_chars with write() and read()), runs every workload in rounds,
 the implementations interleaved within each round, and prints one table of
 the medians in nanoseconds per value, files on /dev/shm and on disk.
@@ -21,8 +20,8 @@ every implementation the same way: the steady measure on a loaded machine.
 
     python3 bench/peer/run_statements.py [--rounds 5] [--values 200000] [--instructions]
 
-Needs gfortran and strace; Flang (flang-new-19) and OpenMP (libomp-19-dev,
-for Flang's threads) are used when present.  Not part of the tests.
+Needs gfortran, Flang 19 (flang-new-19), its OpenMP library (libomp-19-dev)
+and strace, and valgrind for --instructions.  Not part of the tests or CI.
 """
 import argparse
 import os
@@ -60,8 +59,8 @@ TITLES = {
 
 def build(use_flang):
     """Builds the library and the programs; returns the implementations."""
-    subprocess.run(["bash", "tools/build", "bench", "-j3"], cwd=ROOT, check=True,
-                   stdout=subprocess.DEVNULL)
+    subprocess.run(["bash", "tools/build", "bench", "-j3", "--target", "qelvmdd", "zandor_flang"],
+                   cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     os.makedirs(OUT, exist_ok=True)
     source = os.path.join(ROOT, "bench", "peer", "statement_peer.f90")
     program = lambda name: os.path.join(OUT, name)
@@ -80,7 +79,7 @@ def build(use_flang):
         ("zandor buffered", [program("statement_zandor")], {"FORT_BUFFERED": "yes"}, EXTERNAL),
         ("gfortran", [program("statement_gfortran")], {}, everything),
     ]
-    if use_flang and shutil.which("flang-new-19"):
+    if use_flang:
         subprocess.run(["flang-new-19", "-O2", "-fopenmp", source, "-o", program("statement_flang")],
                        check=True, cwd=OUT)
         implementations.append(("Flang", [program("statement_flang")], {}, everything))
@@ -91,14 +90,19 @@ def build(use_flang):
     return implementations
 
 
-def run(command, extra, directory, values, workloads):
-    """Runs workloads once; returns {workload: ns per value}."""
+def execute(command, extra, directory, values, workloads):
+    """Runs workloads once, the output captured."""
     # A FORT_BUFFERED of the caller's would buffer the default run too.
     env = {name: value for name, value in os.environ.items() if name != "FORT_BUFFERED"}
     env.update(extra)
-    done = subprocess.run(command + [directory, str(values)] + workloads, env=env, check=True,
-                          capture_output=True, text=True).stdout
-    return {name: float(ns) for name, ns in (line.split() for line in done.splitlines() if line.strip())}
+    return subprocess.run(command + [directory, str(values)] + workloads, env=env, check=True,
+                          capture_output=True, text=True)
+
+
+def run(command, extra, directory, values, workloads):
+    """Runs workloads once; returns {workload: ns per value}."""
+    lines = execute(command, extra, directory, values, workloads).stdout.splitlines()
+    return {name: float(ns) for name, ns in (line.split() for line in lines if line.strip())}
 
 
 def load():
@@ -136,8 +140,8 @@ def measure(implementations, places, rounds, values):
 
 
 def table(implementations, places, samples):
-    """The medians; the last column sets zandor (buffered where files are
-    written) against the buffered baseline, the issue's target."""
+    """The medians; the last column sets zandor (buffered where there is a
+    file) against the buffered baseline."""
     columns = [column for column, *_ in implementations]
     rows = [("", w) for w in INTERNAL + ["internal_write_i4_threads", "internal_write_es_threads"]]
     rows += [(place, w) for place, _ in places for w in EXTERNAL]
@@ -173,11 +177,8 @@ def strace_counts(command, extra, directory, values, workloads):
 
 def instruction_counts(command, extra, directory, values, workloads):
     """{"instructions": n} of one run under callgrind."""
-    env = {name: value for name, value in os.environ.items() if name != "FORT_BUFFERED"}
-    env.update(extra)
-    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + command
-                          + [directory, str(values)] + workloads, env=env, check=True,
-                          capture_output=True, text=True)
+    done = execute(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + command,
+                   extra, directory, values, workloads)
     for line in done.stderr.splitlines():
         if "Collected :" in line:
             return {"instructions": int(line.split()[-1])}
@@ -254,7 +255,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--rounds", type=int, default=5, help="rounds of every workload (5)")
     parser.add_argument("--values", type=int, default=200000, help="values per workload and thread (200000)")
-    parser.add_argument("--strace-values", type=int, default=2000, help="values of the smaller strace run (2000)")
+    parser.add_argument("--count-values", type=int, default=2000,
+                        help="values of the smaller run of strace and callgrind (2000)")
     parser.add_argument("--no-strace", action="store_true", help="leave out the system call counts")
     parser.add_argument("--no-flang", action="store_true", help="leave out Flang's own run-time")
     parser.add_argument("--instructions", action="store_true",
@@ -276,13 +278,13 @@ def main():
         print(table(implementations, places, samples))
         if not args.no_strace and shutil.which("strace"):
             print()
-            print(system_calls(implementations, shm, args.strace_values))
+            print(system_calls(implementations, shm, args.count_values))
         if args.instructions:
             print()
-            print(f"instructions per statement (callgrind, {args.strace_values:,} values against twice as many; "
+            print(f"instructions per statement (callgrind, {args.count_values:,} values against twice as many; "
                   "a (5I12) statement has five values)")
             print()
-            print(instructions(implementations, places, args.strace_values))
+            print(instructions(implementations, places, args.count_values))
     finally:
         shutil.rmtree(shm, ignore_errors=True)
         shutil.rmtree(disk, ignore_errors=True)
