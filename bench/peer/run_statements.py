@@ -260,7 +260,7 @@ def main():
     parser.add_argument("--no-strace", action="store_true", help="leave out the system call counts")
     parser.add_argument("--no-flang", action="store_true", help="leave out Flang's own run-time")
     parser.add_argument("--instructions", action="store_true",
-                        help="add instructions per statement under callgrind (some minutes)")
+                        help="add instructions per statement under callgrind (a minute or two)")
     args = parser.parse_args()
 
     implementations = build(not args.no_flang)
