@@ -36,8 +36,9 @@ void mutex_destroy(Mutex* mutex) {
 ThreadId current_thread_id() {
   // The kernel's thread id: small, stable for the thread's life, never 0 or
   // -1.  Constant-initialized and filled on first use, so that reading it
-  // needs no thread-local initialization check.
-  static thread_local ThreadId id = 0;
+  // needs no thread-local initialization check; initial-exec, so that it
+  // needs no resolver call either.
+  static thread_local ThreadId id __attribute__((tls_model("initial-exec"))) = 0;
   if (id == 0) [[unlikely]] id = static_cast<ThreadId>(syscall(SYS_gettid));
   return id;
 }
@@ -56,18 +57,33 @@ void sleep_ms(unsigned milliseconds) {
 namespace {
 pthread_key_t tls_key;
 bool tls_exists = false;
+TlsDestructor tls_destructor = nullptr;
+// The slot's value for this thread, mirrored in a plain thread-local so that
+// reading it is one load (pthread_getspecific is a call and a table walk on
+// every statement).  Initial-exec: the read needs no resolver call and is
+// safe in a signal handler.
+thread_local void* tls_value __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// Runs at thread exit with the slot's last value, which the thread can no
+// longer read.
+void tls_exit(void* value) {
+  tls_value = nullptr;
+  if (tls_destructor != nullptr) tls_destructor(value);
+}
 }  // namespace
 
 bool tls_create(TlsDestructor destructor) {
   if (tls_exists) return true;
-  tls_exists = pthread_key_create(&tls_key, destructor) == 0;
+  tls_destructor = destructor;
+  tls_exists = pthread_key_create(&tls_key, tls_exit) == 0;
   return tls_exists;
 }
 
-void* tls_get() { return tls_exists ? pthread_getspecific(tls_key) : nullptr; }
+void* tls_get() { return tls_exists ? tls_value : nullptr; }
 
 void tls_set(void* value) {
-  if (tls_exists) pthread_setspecific(tls_key, value);
+  if (!tls_exists) return;
+  if (pthread_setspecific(tls_key, value) == 0) tls_value = value;
 }
 
 void tls_delete() {

@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <new>
+#include <type_traits>
 
 #include "diagnostics/condition_code.h"
 #include "io/transfer/list_directed_state.h"
@@ -58,13 +57,10 @@ struct StatementState {
   std::int32_t detail_length = 0;
 };
 
-// Gives a unit a fresh statement state.  Default-initialization runs only the
-// member initializers; assigning a value-initialized state would first zero
-// the whole object in one long string store, which costs more than the
-// statement's own work on a short I/O list.
-inline void clear_statement_state(StatementState& state) {
-  std::destroy_at(&state);
-  ::new (static_cast<void*>(&state)) StatementState;
-}
+static_assert(std::is_trivially_copyable_v<StatementState>);
+inline constexpr StatementState kFreshStatementState{};
+
+// Gives a unit a fresh statement state: plain data, one block copy.
+inline void clear_statement_state(StatementState& state) { state = kFreshStatementState; }
 
 }  // namespace zandor

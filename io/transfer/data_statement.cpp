@@ -41,7 +41,8 @@ std::int32_t fail_statement(LUB& lub, ConditionCode code) {
   return fail_statement(lub, code, iostat != kSuccess ? iostat : code);
 }
 
-// The statement's specifiers, kept in the unit for the error path.
+// The statement's specifiers, kept in the unit for the error path.  The
+// statement state must be fresh already.
 void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
   set_bits(lub.attr1, attr1::kErrOrIostat, flags & flag::kIostat);
   set_bits(lub.attr1, attr1::kEndSpecifier, flags & flag::kEnd);
@@ -55,7 +56,6 @@ void store_specifiers(LUB& lub, const EntryRule& rule, std::uint32_t flags) {
     lub.attr2 |= ((flags & flag::kFormatted22To23) >> 22) << 14;
     set_bits(lub.attr2, attr2::kReinterpret, flags & flag::kReinterpret);
   }
-  clear_statement_state(lub.statement_state);
   lub.statement_state.flags = flags;
 }
 
@@ -137,6 +137,7 @@ std::int32_t start_external(const EntryRule& rule, const StartCall& call) {
   if (ConditionCode failure = begin_statement(call.unit, rule.operation, call.ios, &found))
     return begin_failed(failure, call.unit, call.flags);
   LUB& lub = *found;
+  clear_statement_state(lub.statement_state);
   store_specifiers(lub, rule, call.flags);
   lub.statement_state.extension = call.extension;
 
@@ -203,6 +204,8 @@ std::int32_t start_internal(const EntryRule& rule, const StartCall& call) {
   if (ConditionCode failure = begin_internal_statement(rule.operation, call.ios, &found))
     return begin_failed(failure, kInternalFileUnit, call.flags);
   LUB& lub = *found;
+  // An internal unit comes fresh from the thread's spare or the allocator:
+  // its statement state needs no clearing.
   store_specifiers(lub, rule, call.flags);
   lub.statement_state.extension = call.extension;
   copy_unit_defaults(lub, call.flags, call.extension, false);

@@ -1,5 +1,6 @@
 #include "io/transfer/internal_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/units/lub.h"
@@ -9,16 +10,22 @@ namespace zandor {
 
 namespace {
 
-void name_unit(LUB& lub, const char* name) {
+template <std::size_t N>
+void name_unit(LUB& lub, const char (&name)[N]) {
   lub.file_name = const_cast<char*>(name);  // static text: an internal unit owns no name
-  lub.name_length = static_cast<std::uint16_t>(std::strlen(name));
+  lub.name_length = static_cast<std::uint16_t>(N - 1);
 }
 
 }  // namespace
 
 void set_internal_file_name(LUB& lub, bool formatted, bool reading) {
-  if (formatted) name_unit(lub, reading ? "Internal Formatted Read or DECODE" : "Internal Formatted Write or ENCODE");
-  else name_unit(lub, reading ? "Internal List-Directed Read" : "Internal List-Directed Write");
+  if (formatted) {
+    if (reading) name_unit(lub, "Internal Formatted Read or DECODE");
+    else name_unit(lub, "Internal Formatted Write or ENCODE");
+  } else {
+    if (reading) name_unit(lub, "Internal List-Directed Read");
+    else name_unit(lub, "Internal List-Directed Write");
+  }
 }
 
 ConditionCode attach_internal_file(LUB& lub, ItemCursor& items, bool formatted) {
@@ -30,20 +37,31 @@ ConditionCode attach_internal_file(LUB& lub, ItemCursor& items, bool formatted) 
   std::int32_t record_length = 0;
   std::int32_t records = 1;
   if (item.type == item_type::kInteger1 && array.passing_class == passing::kLengthAddress) {
-    name_unit(lub, state.reading ? "DECODE" : "ENCODE");
+    if (state.reading) name_unit(lub, "DECODE");
+    else name_unit(lub, "ENCODE");
     record_length = length;
   } else {
-    if (formatted) name_unit(lub, state.reading ? "Internal Formatted Read" : "Internal Formatted Write");
+    if (formatted && state.reading) name_unit(lub, "Internal Formatted Read");
+    else if (formatted) name_unit(lub, "Internal Formatted Write");
     record_length = item.element_size > 0 ? item.element_size : 0;
     if (array.passing_class == passing::kContiguousArray || array.passing_class == passing::kCharacterArray)
       records = record_length > 0 ? length / record_length : 0;
   }
 
-  char* work = nullptr;
-  if (ConditionCode failure = allocate(static_cast<std::size_t>(length) + 1, &work)) return failure;
-  if (length > 0) std::memcpy(work, item.address, static_cast<std::size_t>(length));
-  if (!state.reading && records > 0) std::memset(work, ' ', static_cast<std::size_t>(record_length));
-  lub.work_buffer = work;
+  std::size_t needed = static_cast<std::size_t>(length) + 1;
+  if (lub.work_buffer == nullptr || lub.work_allocation < needed) {
+    char* grown = nullptr;
+    if (ConditionCode failure = allocate(needed, &grown)) return failure;
+    release(lub.work_buffer);
+    lub.work_buffer = grown;
+    lub.work_allocation = static_cast<std::uint32_t>(needed);
+  }
+  char* work = lub.work_buffer;
+  // A WRITE blanks its first record, so only the records after it are copied.
+  std::size_t blanked = !state.reading && records > 0 ? static_cast<std::size_t>(std::min(record_length, length)) : 0;
+  if (static_cast<std::size_t>(length) > blanked)
+    std::memcpy(work + blanked, item.address + blanked, static_cast<std::size_t>(length) - blanked);
+  if (blanked > 0) std::memset(work, ' ', blanked);
   lub.buffer_start = lub.current = lub.record_data = work;
   lub.record_limit = work + (records > 0 ? record_length : 0);
   lub.high_water = nullptr;

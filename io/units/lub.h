@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "io/statement/statement_state.h"
 #include "runtime/lock_record.h"
@@ -12,6 +13,7 @@ namespace zandor {
 struct FileShare;
 struct FormattedContext;
 struct IoStatementBlock;
+struct ThreadBlock;
 
 // Transfer layout of a connection.
 enum class StructureKind : std::int32_t {
@@ -100,14 +102,18 @@ struct LubFields {
   char* read_ahead_start = nullptr;
   std::uint32_t read_ahead_count = 0;
 
-  char* work_buffer = nullptr;  // an internal-file statement's own copy, freed at its end
-  ValueBuffer value_buffer;     // list-directed character and complex values
+  // An internal-file statement's copy of its variable.  The thread's spare
+  // internal unit keeps the block (work_allocation bytes) for the next
+  // statement, which grows it only when its variable is larger.
+  char* work_buffer = nullptr;
+  std::uint32_t work_allocation = 0;
   void* associated_variable = nullptr;
   FormattedContext* formatted_context = nullptr;  // in use
   FormattedContext* own_formatted_context = nullptr;
   char* file_name = nullptr;
   IoStatementBlock* statement = nullptr;
   FileShare* file_share = nullptr;
+  ThreadBlock* internal_owner = nullptr;  // internal units: the block whose chain holds the unit
 
   std::int64_t record_number = 0;
   // The record that REWRITE replaces: the last one a READ read, 0 when no
@@ -149,7 +155,13 @@ struct LubFields {
   StatementState statement_state;
 };
 
+// Plain data, so that a fresh set is one block copy (internal units are
+// renewed after every statement).
+static_assert(std::is_trivially_copyable_v<LubFields>);
+inline constexpr LubFields kFreshLubFields{};
+
 struct LUB : LubFields {
+  ValueBuffer value_buffer;  // list-directed character and complex values; kept across connections
   LockRecord lock;  // the unit's own lock, units 100 and up
   LUB* chain = nullptr;
   // Units 100 and up: threads waiting for the unit's lock outside its slot,

@@ -22,10 +22,6 @@ struct SavedPointer {
 
 }  // namespace
 
-char* record_start(const LUB& lub) { return lub.held_end != nullptr ? lub.held_end : lub.buffer_start; }
-
-char* record_end(const LUB& lub) { return lub.high_water != nullptr ? lub.high_water : lub.current; }
-
 void begin_output_record(LUB& lub) {
   char* begin = record_start(lub);
   char* position = begin;

@@ -6,17 +6,16 @@
 #include <cstdint>
 
 #include "diagnostics/condition_code.h"
+#include "io/units/lub.h"
 
 namespace zandor {
 
-struct LUB;
-
 // Start of the record being built: after the records BUFFERED output holds,
 // else the buffer start.
-char* record_start(const LUB& lub);
+inline char* record_start(const LUB& lub) { return lub.held_end != nullptr ? lub.held_end : lub.buffer_start; }
 // End of its bytes: the high-water mark when one is set, else the current
 // position.
-char* record_end(const LUB& lub);
+inline char* record_end(const LUB& lub) { return lub.high_water != nullptr ? lub.high_water : lub.current; }
 
 // Starts a new output record at the record start: the position moves past
 // the room the record type's prefix and the FORTRAN translation take, and

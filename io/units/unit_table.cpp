@@ -120,20 +120,28 @@ void free_spare_internal_unit(ThreadBlock& block) {
   if (LUB* kept = spare(block).exchange(nullptr)) free_internal_lub(kept);
 }
 
-// A kept LUB made new again: every field as a fresh one has it.
-// Every member of these types has its initializer: default-initialization
-// gives a fresh object without zeroing the whole of it first.
-template <class T>
-void renew(T& object) {
-  std::destroy_at(&object);
-  ::new (static_cast<void*>(&object)) T;
-}
+// The largest work buffer a spare unit keeps; a statement on a larger
+// internal file frees its buffer at its end.
+constexpr std::uint32_t kKeptWorkBuffer = 64 * 1024;
 
+// A kept LUB made new again: every field as a fresh one has it, except the
+// buffers it keeps for the next statement.
 void renew_internal_lub(LUB& lub) {
   FormattedContext* context = lub.own_formatted_context;
-  renew(lub);
+  char* work = lub.work_buffer;
+  std::uint32_t work_allocation = lub.work_allocation;
+  if (work_allocation > kKeptWorkBuffer) {
+    release(work);
+    work = nullptr;
+    work_allocation = 0;
+  }
+  static_cast<LubFields&>(lub) = kFreshLubFields;
+  lub.chain = nullptr;
   lub.unit = kInternalFileUnit;
-  renew(*context);
+  lub.work_buffer = work;
+  lub.work_allocation = work_allocation;
+  static constexpr FormattedContext kFreshContext{};
+  *context = kFreshContext;
   context->lub = &lub;
   lub.formatted_context = lub.own_formatted_context = context;
 }
@@ -146,20 +154,21 @@ ConditionCode begin_internal(std::uint8_t operation, IoStatementBlock* statement
     if (ConditionCode failure = create_lub(kInternalFileUnit, &created)) return failure;
   }
   push_internal(*block, created);
+  created->internal_owner = block;
   created->operation = operation;
   link_statement(*created, statement);
   *lub = created;
   return kSuccess;
 }
 
-void end_internal() {
-  ThreadBlock* block = nullptr;
-  if (current_thread_block(&block) != kSuccess) return;
+// Ends the statement of the thread's newest internal unit, which is `lub`:
+// the chain is popped from the block it was pushed on.
+void end_internal(LUB& lub) {
+  ThreadBlock* block = lub.internal_owner;
+  if (block == nullptr) return;
   LUB* head = pop_internal(*block);
   if (head == nullptr) return;
   unlink_statement(*head);
-  release(head->work_buffer);
-  head->work_buffer = nullptr;
   static const bool cleanup_added = (add_thread_cleanup(free_spare_internal_unit), true);
   (void)cleanup_added;
   renew_internal_lub(*head);
@@ -282,7 +291,7 @@ ConditionCode begin_internal_statement(std::uint8_t operation, IoStatementBlock*
 
 void end_statement(LUB& lub) {
   if (lub.unit == kInternalFileUnit) {
-    end_internal();
+    end_internal(lub);
     return;
   }
   // The unit's lock is held, so its LUB cannot leave the table meanwhile: a

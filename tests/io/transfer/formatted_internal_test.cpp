@@ -234,6 +234,40 @@ TEST(FormattedRead, CharacterArrayRecords) {
   EXPECT_EQ(std::string(second, 5), "abcde");
 }
 
+// Each statement works on its own copy of its internal file, in a buffer
+// the thread keeps from one statement to the next: what an earlier, larger
+// statement left there never shows, and the items still read the variable
+// as it was when the statement began.
+TEST(InternalFile, EachStatementSeesOnlyItsOwnVariable) {
+  for (std::size_t size : {std::size_t{70000}, std::size_t{100}}) {  // above and below what the thread keeps
+    std::vector<char> large(size, ' ');
+    std::string text(size, 'z');
+    Statement fill = Statement::write_internal_fmt(large.data(), static_cast<int32_t>(size), "(A)");
+    fill.item(text);
+    EXPECT_EQ(fill.end(), 0);
+    EXPECT_EQ(std::string(large.data(), size), text);
+  }
+  std::vector<char> records(300, '#');
+  Statement wide = Statement::write_internal_array_fmt(records.data(), 100, 3, "(A)");
+  wide.items().chars(const_cast<char*>("first"), 5);
+  EXPECT_EQ(wide.end(), 0);
+  EXPECT_EQ(trimmed(std::string(records.data(), 100)), "first");
+  EXPECT_EQ(std::string(records.data() + 100, 200), std::string(200, '#'));  // records not written stay
+
+  char short_line[4] = {'1', '2', ' ', ' '};
+  int32_t number = 0;
+  Statement read = Statement::read_internal_fmt(short_line, 4, "(I8)");
+  read.item(number);
+  EXPECT_EQ(read.end(), 0);
+  EXPECT_EQ(number, 12);  // padded with blanks, not with the buffer's earlier bytes
+
+  char word[] = "abcdef";
+  Statement shift = Statement::write_internal_fmt(word, 6, "(A)");
+  shift.items().chars(word + 2, 4);
+  EXPECT_EQ(shift.end(), 0);
+  EXPECT_EQ(std::string(word, 6), "cdef  ");
+}
+
 }  // namespace
 
 namespace {
