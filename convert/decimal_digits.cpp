@@ -282,7 +282,7 @@ std::int32_t write_digits(std::uint64_t value, std::int32_t count, char* text) {
   if (count <= 8) {
     put_eight_digits(static_cast<std::uint32_t>(value), text + 16);
   } else {
-    std::uint64_t high = value / kPiece;  // below 10^9
+    std::uint64_t high = divide_by_ten_to_eight(value);  // below 10^9
     put_eight_digits(static_cast<std::uint32_t>(value - high * kPiece), text + 16);
     std::uint32_t top = static_cast<std::uint32_t>(high) / kPiece;
     put_eight_digits(static_cast<std::uint32_t>(high) - top * kPiece, text + 8);

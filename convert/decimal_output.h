@@ -42,17 +42,45 @@ inline std::int32_t decimal_count(std::uint64_t value) {
   return estimate + (value >= kPowersOfTen[static_cast<std::size_t>(estimate)]);
 }
 
+// The four decimal digits of n < 10^4 as the characters of a 32-bit word,
+// the first digit in its lowest byte: the steps of eight_digits (below) in
+// one lane.
+inline std::uint32_t four_digits(std::uint32_t n) {
+  std::uint32_t hundreds = (n * 5243) >> 19;  // n / 100 for every n below 43,699
+  std::uint32_t quarters = hundreds | ((n - hundreds * 100) << 16);
+  std::uint32_t tens = ((quarters * 103) >> 10) & 0x000F000FU;
+  return (tens | ((quarters - tens * 10) << 8)) + 0x30303030U;
+}
+
 // The eight decimal digits of n < 10^8 (leading zeros included) as the
 // characters of one word, the first digit in its lowest byte.  The value is
 // split into 4-digit halves, then 2-digit quarters, then digits, each step in
 // all lanes of the word at once: multiplying by 10486 / 2^20 divides every
 // value below 10,000 by 100 exactly, and 103 / 2^10 every value below 100 by 10.
+// The x86 build takes the two halves one at a time in 32-bit words, where a
+// 64-bit product would take three multiplications.
 inline std::uint64_t eight_digits(std::uint32_t n) {
+#if __SIZEOF_POINTER__ >= 8
   std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
   std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
   std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
   std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000FULL;
   return (tens | ((quarters - tens * 10) << 8)) + kAsciiZeros;
+#else
+  std::uint32_t high = n / 10000;
+  return four_digits(high) | (std::uint64_t{four_digits(n - high * 10000)} << 32);
+#endif
+}
+
+// Trailing zero bits of a non-zero word; the x86 build counts in the 32-bit
+// halves, where the 64-bit builtin would be a library call.
+inline std::int32_t trailing_zeros(std::uint64_t word) {
+#if __SIZEOF_POINTER__ >= 8
+  return __builtin_ctzll(word);
+#else
+  auto low = static_cast<std::uint32_t>(word);
+  return low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<std::uint32_t>(word >> 32));
+#endif
 }
 
 // Iw of a value below 10^8 in magnitude into a field of at least ten
@@ -64,7 +92,7 @@ inline bool short_decimal_field(std::int64_t value, std::int32_t width, char* fi
   if (magnitude >= kTenToEight) return false;
   std::uint64_t word = eight_digits(static_cast<std::uint32_t>(magnitude));
   // Leading zero digits, at most seven: the last digit always shows.
-  std::int32_t lead = __builtin_ctzll((word - kAsciiZeros) | (std::uint64_t{1} << 56)) >> 3;
+  std::int32_t lead = trailing_zeros((word - kAsciiZeros) | (std::uint64_t{1} << 56)) >> 3;
   std::uint64_t lead_mask = (std::uint64_t{1} << (8 * lead)) - 1;
   word = (word & ~lead_mask) | (kAsciiBlanks & lead_mask);
   if (width <= 16) std::memcpy(field, &kAsciiBlanks, 8);

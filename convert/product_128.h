@@ -1,6 +1,6 @@
 // The full 128-bit product of two 64-bit integers, for the conversions that
-// scale by 128-bit powers of five.  Without a 128-bit integer type (the x86
-// target) it is built from four 32-bit products.
+// scale by 128-bit powers of five and divide by constants.  Without a 128-bit
+// integer type (the x86 target) it is built from four 32-bit products.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,14 @@ inline Product128 multiply_64x64(std::uint64_t a, std::uint64_t b) {
   std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFU) + low_high;
   return {a_high * b_high + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFFU)};
 #endif
+}
+
+// value / 10^8 for every 64-bit value: the high word of the product with
+// ceil(2^90 / 10^8), shifted.  A 64-bit compiler emits this for the division
+// itself; written out, the x86 build does the same instead of calling a
+// library division.
+inline std::uint64_t divide_by_ten_to_eight(std::uint64_t value) {
+  return multiply_64x64(value, 0xABCC77118461CEFDULL).high >> 26;
 }
 
 }  // namespace zandor

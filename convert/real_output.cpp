@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "convert/decimal_digits.h"
+#include "convert/decimal_output.h"
 #include "host/floating_point.h"
 #include "qelvmdd/cvt_real_output.h"
 
@@ -51,17 +52,20 @@ struct Job {
 // Builds the text of a field from left to right.  A field up to kLocalWidth
 // wide is built in a local buffer with fixed-size copies that may run past
 // the text, and moved into the field when the FieldText goes out of scope; a
-// wider one is written in place, exactly.
+// wider one is written in place, exactly.  The layouts check that the text
+// fits the field before they build it, so every position and count here is
+// within the width and 32 bits hold it (the x86 build keeps it in one
+// register).
 class FieldText {
  public:
-  static constexpr std::int64_t kLocalWidth = 64;
+  static constexpr std::int32_t kLocalWidth = 64;
 
   // `length` characters of text, right-justified in the first `room`
   // positions of the field, or at its start under minimal width; blanks
   // everywhere else.
-  FieldText(const Job& job, std::int64_t room, std::int64_t length) : job_(job), local_(job.width <= kLocalWidth) {
+  FieldText(const Job& job, std::int32_t room, std::int32_t length) : job_(job), local_(job.width <= kLocalWidth) {
     bool minimal = job.flag(real_flags::kMinimalWidth);
-    std::int64_t start = minimal ? 0 : room - length;
+    std::int32_t start = minimal ? 0 : room - length;
     job.report_length(minimal ? length : job.width);
     end_ = start + length;
     if (local_) {
@@ -79,7 +83,7 @@ class FieldText {
     // Two overlapping fixed-size copies cover any width of a block size up to
     // twice that.
     char* field = job_.field;
-    std::int64_t n = job_.width;
+    auto n = static_cast<std::int32_t>(job_.width);
     if (n >= 32) {
       std::memcpy(field, buffer_, 32);
       std::memcpy(field + n - 32, buffer_ + n - 32, 32);
@@ -97,7 +101,7 @@ class FieldText {
     *p_ = c;
     p_ += present ? 1 : 0;
   }
-  void repeat(char c, std::int64_t n) {
+  void repeat(char c, std::int32_t n) {
     if (n <= 0) return;
     if (local_ && n <= kLocalWidth)
       std::memset(p_, c, kLocalWidth);
@@ -106,9 +110,9 @@ class FieldText {
     p_ += n;
   }
   // Digits [from, from + n) of the string, with zeros past the ones it holds.
-  void digits(const DecimalDigits& digits, std::int64_t from, std::int64_t n) {
+  void digits(const DecimalDigits& digits, std::int32_t from, std::int32_t n) {
     if (n <= 0) return;
-    std::int64_t held = digits.count - from;
+    std::int32_t held = digits.count - from;
     held = held < 0 ? 0 : held > n ? n : held;
     if (local_ && held > 0 && held <= DecimalDigits::kReadAhead)
       std::memcpy(p_, digits.digits() + from, DecimalDigits::kReadAhead);
@@ -117,16 +121,23 @@ class FieldText {
     p_ += held;
     repeat('0', n - held);
   }
-  // The low n decimal digits of `value`, with leading zeros.
-  void number(std::int64_t value, std::int64_t n) {
-    for (std::int64_t i = n - 1; i >= 0; --i, value /= 10) p_[i] = static_cast<char>('0' + value % 10);
+  // The low n decimal digits of `value`, with leading zeros.  An exponent of
+  // up to four digits takes one digit word, stored whole: its bytes past the
+  // text land in the buffer's slack.
+  void number(std::uint32_t value, std::int32_t n) {
+    if (local_ && n > 0 && n <= 4 && value < 10000) {
+      std::uint32_t word = decimal_output::four_digits(value) >> (8 * (4 - n));
+      std::memcpy(p_, &word, 4);
+    } else {
+      for (std::int32_t i = n - 1; i >= 0; --i, value /= 10) p_[i] = static_cast<char>('0' + value % 10);
+    }
     p_ += n;
   }
 
  private:
   const Job& job_;
   bool local_;
-  std::int64_t end_;
+  std::int32_t end_;
   char* p_;
   // Slack for the fixed-size copies past the end of the text.
   char buffer_[kLocalWidth + DecimalDigits::kReadAhead + kLocalWidth];

@@ -1,48 +1,20 @@
-// sinh, cosh and tanh of REAL(8), to within a hair of half an ulp: e^|x|
-// and e^|x| - 1 are formed with about 60 significant bits (a double and a
-// correction), and the functions from them with the corrections carried, so
-// that the result is rounded once.  The C library's own functions are off
-// by up to 2 ulps.
+// sinh, cosh and tanh of REAL(8), to within a hair of half an ulp.  With
+// |x| = a + r, a a multiple of ln 2 / 64 and |r| <= ln 2 / 128, they come
+// from e^a and e^-a (a table and a power of two each) and the short series
+// of sinh r and cosh r: sinh |x| = sinh a cosh r + cosh a sinh r, cosh |x| =
+// cosh a cosh r + sinh a sinh r.  The leading terms are formed exactly and the
+// rest carried beside them, so that the result is rounded once.  The C
+// library's own functions are off by up to 2 ulps.
 #include "intrinsics/hyperbolic_functions.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "intrinsics/exact_arithmetic.h"
+
 namespace zandor::intrinsics {
 namespace {
-
-// A value and its correction: hi + lo, |lo| far below an ulp of hi.
-struct Split {
-  double hi;
-  double lo;
-};
-
-// a + b exactly.
-[[gnu::always_inline]] inline Split two_sum(double a, double b) {
-  double s = a + b;
-  double b_part = s - a;
-  return {s, (a - (s - b_part)) + (b - b_part)};
-}
-
-// a * b exactly (Dekker's product, without a fused multiply-add).
-[[gnu::always_inline]] inline Split two_product(double a, double b) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  double p = a * b;
-  double ta = kSplitter * a, tb = kSplitter * b;
-  double a_hi = ta - (ta - a), a_lo = a - a_hi;
-  double b_hi = tb - (tb - b), b_lo = b - b_hi;
-  return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
-}
-
-// n / d for a divisor with its correction; the quotient with its own (one
-// division: the remainder of the first quotient corrects it).
-[[gnu::always_inline]] inline Split divide(Split n, Split d) {
-  double inverse = 1 / d.hi;
-  double q = n.hi * inverse;
-  Split p = two_product(q, d.hi);
-  return {q, ((n.hi - p.hi) - p.lo + n.lo - q * d.lo) * inverse};
-}
 
 // 2^(j/64) for j = 0 to 63, each as a double and its correction.
 constexpr Split kPowersOfTwo[64] = {
@@ -121,42 +93,37 @@ constexpr double kStepLow = 0x1.cf79abc9e3b3ap-46;
 // 2^m for -1022 <= m <= 1023.
 double power_of_two(int m) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + m) << 52); }
 
-// e^y for 0 <= y <= 711 as 2^scale * (lead + next + rest): y = (64 scale + j)
-// ln2/64 + r with |r| <= ln2/128, e^y = 2^scale 2^(j/64) (1 + q), q = e^r - 1.
-// The product 2^(j/64) q is split exactly when ExactNext: e^y - 1 below 0.5
-// needs it, e^y itself does not.
-struct Exponential {
-  double lead;  // 2^(j/64), exact
-  double next;  // 2^(j/64) q
-  double rest;  // everything else
-  int scale;
+// y = k ln2/64 + r + r_low for 0 <= y <= 711, r exact, and e^(k ln2/64) =
+// 2^(k/64) as a table entry scaled; sinh and cosh of r + r_low less their
+// leading terms r and 1.
+struct Reduction {
+  int k;
+  double r;
+  double sinh_rest;  // sinh(r + r_low) - r
+  double cosh_rest;  // cosh(r + r_low) - 1
 };
-template <bool ExactNext>
-[[gnu::always_inline]] inline Exponential exponential_parts(double y) {
-  int k = static_cast<int>(y * kStepsPerUnit + 0.5);
-  double r = y - k * kStepHigh;  // exact
-  double r_low = -(k * kStepLow);
-  // e^r - 1 = r + r^2/2 + r^3 (1/6 + r/24 + ...), the sum of the first two
-  // terms exactly (r^2 itself is below 2^-15, so its rounding is far below
-  // what is kept); r_low (up to 2^-30) multiplies e^r: q = that + r_low (e^r
-  // + r_low / 2).
-  double square = r * r;
-  double cube = r * square * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720 + r * (1.0 / 5040)))));
-  Split q = two_sum(r, 0.5 * square);
-  double q_low = q.lo + cube + r_low * (1 + q.hi + cube + 0.5 * r_low);
-  const Split& t = kPowersOfTwo[k & 63];
-  Split tq = ExactNext ? two_product(t.hi, q.hi) : Split{t.hi * q.hi, 0};
-  return {t.hi, tq.hi, t.lo + tq.lo + t.hi * q_low + t.lo * q.hi, k >> 6};
+[[gnu::always_inline]] inline Reduction reduce(double y) {
+  // k = y 64/ln2 rounded, taken from the low bits of the sum with 1.5 * 2^52.
+  constexpr double kShifter = 0x1.8p52;
+  double shifted = y * kStepsPerUnit + kShifter;
+  int k = static_cast<int>(std::bit_cast<std::uint64_t>(shifted));
+  double steps = shifted - kShifter;
+  double r = y - steps * kStepHigh;  // exact
+  double r_low = -(steps * kStepLow);
+  // |r| <= 2^-7.5: the terms kept reach 2^-60 of r and 1, grouped (Estrin)
+  // to keep the chain of dependent steps short.
+  double r2 = r * r, r4 = r2 * r2;
+  double odd = r * r2 * ((1.0 / 6 + r2 * (1.0 / 120)) + r4 * (1.0 / 5040));
+  double even = r2 * ((0.5 + r2 * (1.0 / 24)) + r4 * (1.0 / 720));
+  // r_low (up to 2^-29) moves them by r_low cosh r and r_low (sinh r + r_low / 2).
+  return {k, r, odd + r_low * (1 + even), even + r_low * (r + odd + 0.5 * r_low)};
 }
 
-// e^y - 1 for 0 <= y <= 44, with its correction.
-template <bool ExactNext>
-[[gnu::always_inline]] inline Split exponential_minus_one(double y) {
-  Exponential e = exponential_parts<ExactNext>(y);
-  double scale = power_of_two(e.scale);
-  Split lead = two_sum(e.lead * scale, -1.0);
-  Split sum = two_sum(lead.hi, e.next * scale);
-  return two_sum(sum.hi, lead.lo + sum.lo + e.rest * scale);
+// 2^(k/64) for an integer k, as a double and its correction.
+[[gnu::always_inline]] inline Split power_of_two_step(int k) {
+  const Split& t = kPowersOfTwo[k & 63];
+  double scale = power_of_two(k >> 6);
+  return {t.hi * scale, t.lo * scale};
 }
 
 // Beyond this e^-|x| is below 2^-63 of e^|x|: sinh and cosh are e^|x| / 2.
@@ -164,30 +131,73 @@ constexpr double kOneSided = 22;
 // Beyond this e^|x| / 2 overflows.
 constexpr double kOverflow = 711;
 
-// e^y / 2 for kOneSided < y: rounded once, then scaled (in two steps near
-// the top of the range, where 2^scale itself would overflow).
+// e^y / 2 for kOneSided < y: e^y = 2^(k/64) (1 + r + sinh_rest + cosh_rest),
+// rounded once at a scale that cannot overflow, then scaled (in two steps
+// near the top of the range, where 2^(k/64) itself would overflow).
 double half_exponential(double y) {
   if (y > kOverflow) return HUGE_VAL;
-  Exponential e = exponential_parts<false>(y);
-  double sum = e.lead + (e.next + e.rest);
-  return sum * power_of_two(e.scale - 2) * 2.0;
+  Reduction p = reduce(y);
+  const Split& t = kPowersOfTwo[p.k & 63];
+  double sum = t.hi + (t.hi * p.r + (t.hi * (p.sinh_rest + p.cosh_rest) + t.lo * (1 + p.r)));
+  return sum * power_of_two((p.k >> 6) - 2) * 2.0;
 }
 
-// Below these sinh(x) and tanh(x) round to x, cosh(x) to 1.
+// Below this sinh(x) and tanh(x) round to x.
 constexpr double kTiny = 0x1p-28;
 
-// Below this sinh and cosh come from their series: sinh x = x + x s with
-// s = x^2/3! + ... + x^14/15!, cosh x = 1 + c with c = x^2/2! + ... +
-// x^14/14!, where s and c stay below 0.13, so that their own rounding moves
-// the result by less than 0.13 ulp.
-constexpr double kSeries = 0.5;
-double sinh_series_part(double x2) {
-  return x2 * (1.0 / 6 + x2 * (1.0 / 120 + x2 * (1.0 / 5040 + x2 * (1.0 / 362880 + x2 * (1.0 / 39916800 +
-         x2 * (1.0 / 6227020800 + x2 * (1.0 / 1307674368000)))))));
+// e^a and e^-a for y <= kOneSided, a = k ln2/64, as their sum and their
+// difference, each exact as a double and an error, with the corrections of
+// the table entries beside: for small a the difference cancels.
+struct Exponentials {
+  Reduction p;
+  Split sum;
+  double sum_low;
+  Split difference;
+  double difference_low;
+};
+[[gnu::always_inline]] inline Exponentials exponentials(double y) {
+  Reduction p = reduce(y);
+  Split a = power_of_two_step(p.k), b = power_of_two_step(-p.k);
+  Split sum = two_sum(a.hi, b.hi), difference = two_sum(a.hi, -b.hi);
+  return {p, sum, sum.lo + a.lo + b.lo, difference, difference.lo + (a.lo - b.lo)};
 }
-double cosh_series_part(double x2) {
-  return x2 * (1.0 / 2 + x2 * (1.0 / 24 + x2 * (1.0 / 720 + x2 * (1.0 / 40320 + x2 * (1.0 / 3628800 +
-         x2 * (1.0 / 479001600 + x2 * (1.0 / 87178291200)))))));
+
+// 2 sinh y = (e^a - e^-a)(1 + cosh_rest) + (e^a + e^-a)(r + sinh_rest): the
+// product (e^a + e^-a) r is formed exactly, since it too may cancel the
+// difference.
+[[gnu::always_inline]] inline Split twice_sinh(double y) {
+  Exponentials e = exponentials(y);
+  Split product = two_product(e.sum.hi, e.p.r);
+  Split lead = two_sum(e.difference.hi, product.hi);
+  return {lead.hi, lead.lo + e.difference_low + product.lo + e.sum_low * e.p.r + e.difference.hi * e.p.cosh_rest +
+                       e.sum.hi * e.p.sinh_rest};
+}
+
+// 2 cosh y = (e^a + e^-a)(1 + cosh_rest) + (e^a - e^-a)(r + sinh_rest).
+[[gnu::always_inline]] inline Split twice_cosh(double y) {
+  Exponentials e = exponentials(y);
+  return {e.sum.hi, e.sum_low + e.sum.hi * e.p.cosh_rest + e.difference.hi * (e.p.r + e.p.sinh_rest)};
+}
+
+// Below this tanh comes from its series, x + x^3 P(x^2) to x^23 (the
+// terms left out stay below 2^-63 of x); beyond, from e^-2|x|.
+constexpr double kTangentSeries = 0.25;
+// The coefficients of x^3 to x^23.
+constexpr double kTangentTerms[11] = {
+    -0x1.5555555555555p-2, 0x1.1111111111111p-3, -0x1.ba1ba1ba1ba1cp-5, 0x1.664f4882c10fap-6,
+    -0x1.226e355e6c23dp-7, 0x1.d6d3d0e157de0p-9, -0x1.7da36452b75e3p-10, 0x1.3558248036744p-11,
+    -0x1.f57d7734d1664p-13, 0x1.967e18afcafadp-14, -0x1.497d8eea25259p-15,
+};
+
+// tanh x - x for |x| <= kTangentSeries, the powers grouped (Estrin) to keep
+// the chain of dependent steps short.
+double tangent_series_part(double x) {
+  const double* c = kTangentTerms;
+  double w = x * x, w2 = w * w, w4 = w2 * w2;
+  double low = (c[0] + c[1] * w) + (c[2] + c[3] * w) * w2;
+  double middle = (c[4] + c[5] * w) + (c[6] + c[7] * w) * w2;
+  double high = (c[8] + c[9] * w) + c[10] * w2;
+  return x * w * (low + (middle + high * w4) * w4);
 }
 
 }  // namespace
@@ -195,17 +205,12 @@ double cosh_series_part(double x2) {
 double hyperbolic_sine(double x) {
   double y = std::fabs(x);
   if (!(y >= kTiny)) return x;  // zero, tiny, NaN
-  if (y < kSeries) return x + x * sinh_series_part(x * x);
   double magnitude;
   if (y > kOneSided) {
     magnitude = half_exponential(y);
   } else {
-    // sinh y = (E + E / (E + 1)) / 2 with E = e^y - 1: no cancellation.
-    Split e = exponential_minus_one<false>(y);
-    Split d = two_sum(1.0, e.hi);
-    Split f = divide(e, {d.hi, d.lo + e.lo});
-    Split sum = two_sum(e.hi, f.hi);
-    magnitude = 0.5 * (sum.hi + (sum.lo + e.lo + f.lo));
+    Split twice = twice_sinh(y);
+    magnitude = 0.5 * (twice.hi + twice.lo);
   }
   return std::copysign(magnitude, x);
 }
@@ -213,26 +218,24 @@ double hyperbolic_sine(double x) {
 double hyperbolic_cosine(double x) {
   double y = std::fabs(x);
   if (std::isnan(y)) return y;
-  if (y < kSeries) return 1 + cosh_series_part(y * y);
   if (y > kOneSided) return half_exponential(y);
-  // cosh y = (E + 1/E) / 2 with E = e^y.
-  Exponential parts = exponential_parts<false>(y);
-  double scale = power_of_two(parts.scale);
-  Split lead = two_sum(parts.lead * scale, parts.next * scale);
-  Split e = two_sum(lead.hi, lead.lo + parts.rest * scale);
-  Split inverse = divide({1, 0}, e);
-  Split sum = two_sum(e.hi, inverse.hi);
-  return 0.5 * (sum.hi + (sum.lo + e.lo + inverse.lo));
+  Split twice = twice_cosh(y);
+  return 0.5 * (twice.hi + twice.lo);
 }
 
 double hyperbolic_tangent(double x) {
   double y = std::fabs(x);
   if (!(y >= kTiny)) return x;
   if (y > kOneSided) return std::copysign(1.0, x);
-  // tanh y = E / (E + 2) with E = e^(2y) - 1.
-  Split e = exponential_minus_one<true>(2 * y);
-  Split d = two_sum(2.0, e.hi);
-  Split t = divide(e, {d.hi, d.lo + e.lo});
+  if (y <= kTangentSeries) return x + tangent_series_part(x);
+  // tanh y = (1 - u) / (1 + u) with u = e^-2y = 2^(-k/64) (1 - r - sinh_rest +
+  // cosh_rest), below 0.61: 1 - u and 1 + u lose nothing.
+  Reduction p = reduce(2 * y);
+  Split b = power_of_two_step(-p.k);
+  double tail = b.hi * (p.cosh_rest - p.sinh_rest - p.r) + b.lo * (1 - p.r);
+  Split one_minus = fast_two_sum(1.0, -b.hi);
+  Split one_plus = fast_two_sum(1.0, b.hi);
+  Split t = divide({one_minus.hi, one_minus.lo - tail}, fast_two_sum(one_plus.hi, one_plus.lo + tail));
   return std::copysign(t.hi + t.lo, x);
 }
 

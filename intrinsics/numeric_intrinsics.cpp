@@ -33,9 +33,24 @@ T checked_mod(const T* a, const T* p) {
 }
 
 // MAX and MIN over a C argument list of `Slot` values (int or double),
-// taken to kind T.
+// taken to kind T.  The short lists are read by a fixed sequence of va_arg
+// each, where the compiler follows the argument area's offsets itself
+// instead of testing them at every value.
+template <class T, class Slot, bool Greatest, int Count>
+[[gnu::always_inline]] inline T extreme_of_fixed(va_list values) {
+  Extreme<T, Greatest> extreme{static_cast<T>(va_arg(values, Slot))};
+  for (int i = 1; i < Count; ++i) extreme.take(static_cast<T>(va_arg(values, Slot)));
+  return extreme.value;
+}
 template <class T, class Slot, bool Greatest>
-T extreme_of(std::int32_t count, va_list values) {
+[[gnu::always_inline]] inline T extreme_of(std::int32_t count, va_list values) {
+  switch (count) {
+    case 1: return extreme_of_fixed<T, Slot, Greatest, 1>(values);
+    case 2: return extreme_of_fixed<T, Slot, Greatest, 2>(values);
+    case 3: return extreme_of_fixed<T, Slot, Greatest, 3>(values);
+    case 4: return extreme_of_fixed<T, Slot, Greatest, 4>(values);
+    default: break;
+  }
   if (count < 1) return 0;
   Extreme<T, Greatest> extreme{static_cast<T>(va_arg(values, Slot))};
   for (std::int32_t i = 1; i < count; ++i) extreme.take(static_cast<T>(va_arg(values, Slot)));
@@ -80,10 +95,6 @@ qelvmdd_complex8* conjg_r1(qelvmdd_complex8* result, const qelvmdd_complex8* z) 
   return result;
 }
 
-template <class R>
-static std::int32_t nearest_low_word(R x) {
-  return low_word_of_integral(std::round(x));
-}
 template <class R>
 static std::int32_t floor_low_word(R x) {
   return low_word_of_integral(std::floor(x));

@@ -5,20 +5,22 @@
 
 #include <cmath>
 
+#include "intrinsics/common_logarithm.h"
 #include "intrinsics/hyperbolic_functions.h"
 
 namespace zandor::intrinsics {
 
 inline double arc_cosine(double x) { return std::acos(x); }
 inline double arc_sine(double x) { return std::asin(x); }
-inline double arc_tangent(double x) { return std::atan2(x, 1.0); }
+// atan(x) is atan2(x, 1) for every x (zeros, infinities and NaNs alike) and
+// half the cost.
+inline double arc_tangent(double x) { return std::atan(x); }
 inline double arc_tangent2(double y, double x) { return std::atan2(y, x); }
 inline double cosine(double x) { return std::cos(x); }
 inline double sine(double x) { return std::sin(x); }
 inline double tangent(double x) { return std::tan(x); }
 inline double exponential(double x) { return std::exp(x); }
 inline double logarithm(double x) { return std::log(x); }
-inline double common_logarithm(double x) { return std::log10(x); }
 inline double square_root(double x) { return std::sqrt(x); }
 inline double real_power_of_real(double x, double y) { return std::pow(x, y); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "intrinsics/exact_arithmetic.h"
 #include "intrinsics/integer_arithmetic.h"
 
 namespace zandor::intrinsics {
@@ -27,6 +28,19 @@ std::int32_t low_word_of_integral(R integral) {
       static_cast<std::uint64_t>(integral_to<std::int64_t>(integral))));
 }
 
+// NINT to INTEGER(4): below 2^31 in magnitude, truncation and a step away
+// from zero when the part cut off is a half or more (x - trunc(x) is exact),
+// in 32-bit arithmetic, whose wrap gives the low word for 2^31 itself;
+// beyond, through round.
+template <class R>
+std::int32_t nearest_low_word(R x) {
+  if (!(std::fabs(x) < R(0x1p31))) return low_word_of_integral(std::round(x));
+  std::int32_t whole = static_cast<std::int32_t>(x);
+  R part = x - static_cast<R>(whole);
+  std::uint32_t step = static_cast<std::uint32_t>(part >= R(0.5)) - static_cast<std::uint32_t>(part <= R(-0.5));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(whole) + step);
+}
+
 // DIM: x - y when x is greater than y or the two are unordered, else 0.
 template <class R>
 R real_positive_difference(R x, R y) {
@@ -42,16 +56,37 @@ R real_transfer_sign(R a, R b) {
   return a;
 }
 
+// |a| rem |p| with the sign of a, exactly: fmod's long division only when
+// the quotient reaches 2^52 (or for infinities, NaNs and magnitudes near the
+// ends of the range).  Below that, q = trunc(|a| / |p|) is the true quotient
+// or one more, and |a| - q |p| is formed from the exact product q |p|: both
+// are near |a|, so the difference is exact, and so is adding |p| back once
+// when q was one too many.
+inline double exact_remainder(double a, double p) {
+  double x = std::fabs(a), y = std::fabs(p);
+  double quotient = x / y;
+  if (!(quotient < 0x1p52)) return std::fmod(a, p);
+  if (quotient < 1) return a;
+  if (!(x < 0x1p900 && y > 0x1p-900)) return std::fmod(a, p);
+  double whole = (quotient + 0x1p52) - 0x1p52;  // the nearest integer
+  if (whole > quotient) whole -= 1;
+  Split product = two_product(whole, y);
+  double rest = (x - product.hi) - product.lo;
+  if (rest < 0) rest += y;
+  return std::copysign(rest, a);
+}
+
 // MOD: the exact remainder, with the sign of a.  MODULO: the same moved into
 // the sign of p.  (a - p * trunc(a / p) is wrong once the quotient is too
-// large to be exact.)
+// large to be exact.)  REAL(4) operands are exact in double, and so is their
+// remainder.
 template <class R>
 R real_remainder(R a, R p) {
-  return std::fmod(a, p);
+  return static_cast<R>(exact_remainder(a, p));
 }
 template <class R>
 R real_modulus(R a, R p) {
-  R rest = std::fmod(a, p);
+  R rest = real_remainder(a, p);
   if (rest != 0 && ((rest < 0) != (p < 0))) rest += p;
   return rest;
 }

@@ -28,9 +28,11 @@ struct FileNameBucket {
 // Index of a unit's slot: unit + 5 for the direct units, else
 // (unit + 5) mod 521 + 105.  `unit` must be -5 or more.
 constexpr std::size_t unit_slot_index(std::int32_t unit) {
-  std::int64_t shifted = static_cast<std::int64_t>(unit) - kLowestUnit;
-  if (unit <= kHighestDirectUnit) return static_cast<std::size_t>(shifted);
-  return static_cast<std::size_t>(shifted % static_cast<std::int64_t>(kHashedSlots)) + kDirectSlots;
+  // unit + 5 fits in 32 unsigned bits, so the x86 build divides without a
+  // library call.
+  std::uint32_t shifted = static_cast<std::uint32_t>(static_cast<std::int64_t>(unit) - kLowestUnit);
+  if (unit <= kHighestDirectUnit) return shifted;
+  return shifted % static_cast<std::uint32_t>(kHashedSlots) + kDirectSlots;
 }
 
 // The tables, set up (once) before first use.

@@ -31,7 +31,9 @@ ConditionCode array_length(const ArrayInfo& array, std::int32_t element_length, 
   return kSuccess;
 }
 
-ConditionCode decode_array(const ArgWord*& args, bool explicit_length, std::int32_t type_size,
+// Arrays and namelist groups are kept out of line: the scalar items that
+// most statements pass then decode without their set-up.
+[[gnu::noinline]] ConditionCode decode_array(const ArgWord*& args, bool explicit_length, std::int32_t type_size,
                            ItemInfo& item, ArrayInfo& array) {
   std::int32_t rank = word_value(*args++);
   if (rank < 0 || rank > kMaxRank) return cond::kInvalidArgument;
@@ -49,6 +51,30 @@ ConditionCode decode_array(const ArgWord*& args, bool explicit_length, std::int3
   return array_length(array, element_length, &item.length);
 }
 
+[[gnu::noinline]] ConditionCode decode_group(ItemCursor& cursor, ItemInfo& item, ArrayInfo& array) {
+  const ArgWord* args = cursor.args;
+  if (item.type == item_type::kGroupOpen) {
+    item.length = word_value(args[0]);
+    item.element_size = word_value(args[1]);
+    args += 2;
+    // An array of structures: rank, then per dimension lower bound, upper
+    // bound and byte stride, as for a class 7 array.
+    if (array.passing_class == passing::kArray) {
+      std::int32_t rank = word_value(*args++);
+      if (rank < 0 || rank > kMaxRank) return cond::kInvalidArgument;
+      array.rank = rank;
+      for (int d = 0; d < rank; ++d) {
+        array.dims[d].lower = word_value(*args++);
+        array.dims[d].upper = word_value(*args++);
+        array.dims[d].stride = word_value(*args++);
+      }
+    }
+  }
+  cursor.desc += 2;
+  cursor.args = args;
+  return kSuccess;
+}
+
 }  // namespace
 
 ConditionCode decode_item(ItemCursor& cursor, ItemInfo& item, ArrayInfo& array) {
@@ -62,30 +88,8 @@ ConditionCode decode_item(ItemCursor& cursor, ItemInfo& item, ArrayInfo& array) 
   if (size == 0) return kSuccess;  // a terminator stays in place
   if (size < 0) return inconsistent(__LINE__);
 
+  if (type == item_type::kGroupOpen || type == item_type::kGroupClose) return decode_group(cursor, item, array);
   const ArgWord* args = cursor.args;
-  if (type == item_type::kGroupOpen || type == item_type::kGroupClose) {
-    if (type == item_type::kGroupOpen) {
-      item.length = word_value(args[0]);
-      item.element_size = word_value(args[1]);
-      args += 2;
-      // An array of structures: rank, then per dimension lower bound, upper
-      // bound and byte stride, as for a class 7 array.
-      if (passing_class == passing::kArray) {
-        std::int32_t rank = word_value(*args++);
-        if (rank < 0 || rank > kMaxRank) return cond::kInvalidArgument;
-        array.rank = rank;
-        for (int d = 0; d < rank; ++d) {
-          array.dims[d].lower = word_value(*args++);
-          array.dims[d].upper = word_value(*args++);
-          array.dims[d].stride = word_value(*args++);
-        }
-      }
-    }
-    cursor.desc += 2;
-    cursor.args = args;
-    return kSuccess;
-  }
-
   item.element_size = item_type::is_complex(type) ? size / 2 : size;
   switch (passing_class) {
     case passing::kValue:

@@ -1,5 +1,7 @@
 #include "io/transfer/edit_descriptor.h"
 
+#include <array>
+
 #include "io/transfer/format_codes.h"
 #include "io/statement/item_descriptor.h"
 #include "io/transfer/transfer_kind.h"
@@ -9,10 +11,6 @@ namespace zandor {
 namespace {
 
 using namespace element;
-
-bool has_width(std::uint8_t code) {
-  return code >= kAw && code != kB && code != kEN && code != kES;
-}
 
 bool is_real_type(std::int32_t type) { return type >= item_type::kRealKlxF && type <= item_type::kComplex16; }
 bool is_integer_or_logical(std::int32_t type) { return type >= item_type::kInteger1 && type <= item_type::kLogical8; }
@@ -52,9 +50,7 @@ std::int32_t reinterpreted(Family family, std::int32_t type) {
   return type;
 }
 
-}  // namespace
-
-Family family_of(std::uint8_t code) {
+constexpr Family family_of(std::uint8_t code) {
   switch (code) {
     case kA: case kAw: return Family::kA;
     case kI: case kIw: case kIwm: return Family::kI;
@@ -68,11 +64,29 @@ Family family_of(std::uint8_t code) {
   }
 }
 
+// What a descriptor's code alone says about its edits, looked up once per
+// item.
+struct CodeEdit {
+  Family family;
+  bool width_given;
+};
+
+constexpr bool has_width(std::uint8_t code) { return code >= kAw && code != kB && code != kEN && code != kES; }
+
+constexpr std::array<CodeEdit, kLongCodeCount> kCodeEdits = [] {
+  std::array<CodeEdit, kLongCodeCount> edits{};
+  for (std::uint8_t code = 0; code < kLongCodeCount; ++code) edits[code] = {family_of(code), has_width(code)};
+  return edits;
+}();
+
+}  // namespace
+
 ConditionCode resolve_edit(const FormatElement& descriptor, const Element& item, bool reinterpret,
                            FieldEdit* edit) {
-  Family family = family_of(descriptor.code);
+  CodeEdit code_edit = descriptor.code < kLongCodeCount ? kCodeEdits[descriptor.code] : CodeEdit{Family::kReal, true};
+  Family family = code_edit.family;
   std::int32_t type = reinterpret ? reinterpreted(family, item.type) : item.type;
-  bool width_given = has_width(descriptor.code);
+  bool width_given = code_edit.width_given;
   edit->code = descriptor.code;
   edit->general = family == Family::kG;
   edit->w = descriptor.w;
@@ -93,8 +107,8 @@ ConditionCode resolve_edit(const FormatElement& descriptor, const Element& item,
   edit->type = type;
 
   std::int32_t size = item.length;
-  const SizedDefaults& sized = defaults_for(size);
   if (!width_given) {
+    const SizedDefaults& sized = defaults_for(size);
     switch (family) {
       case Family::kA: edit->w = item.length; break;
       case Family::kI: edit->w = sized.integer_w; break;

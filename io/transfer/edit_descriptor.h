@@ -24,8 +24,6 @@ struct FieldEdit {
   bool minimal;       // w = 0: a minimal-width field
 };
 
-Family family_of(std::uint8_t code);
-
 // Applies the default sizes and the format/type rules: 61 when the item's
 // type does not suit the descriptor.  `reinterpret` is control-flag bit 24.
 ConditionCode resolve_edit(const FormatElement& descriptor, const Element& item, bool reinterpret,

@@ -78,6 +78,37 @@ std::int32_t drop_leading_blanks(char* field, std::int32_t width) {
   return width - start;
 }
 
+// The fields other than reals and integers at their width.
+[[gnu::noinline]] ConditionCode other_field(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
+                                            const Element& item, char* field, std::int32_t* written) {
+  FieldEdit sized = edit;
+  if (edit.minimal) sized.w = minimal_scratch_width(edit, item.length);
+  ConditionCode result = kSuccess;
+  switch (edit.family) {
+    case Family::kA:
+      // A CHARACTER*0 item may come without an address: nothing is copied.
+      if (edit.w > item.length) {
+        std::memset(field, ' ', static_cast<std::size_t>(edit.w - item.length));
+        if (item.length > 0)
+          std::memcpy(field + edit.w - item.length, item.address, static_cast<std::size_t>(item.length));
+      } else if (edit.w > 0) {
+        std::memcpy(field, item.address, static_cast<std::size_t>(edit.w));
+      }
+      return kSuccess;
+    case Family::kI: result = integer_field(context, sized, item, field); break;
+    case Family::kL:
+      result = field_status(logical_to_text(load_unsigned(item, edit.type), edit.w, QELVMDD_CVT_LOGICAL_LETTER,
+                                            (lub.attr3 & attr3::kLogicalTrueIsOne) != 0, field));
+      break;
+    case Family::kO:
+    case Family::kZ:
+    case Family::kB: result = radix_field(sized, item, field); break;
+    default: return cond::kInvalidArgument;
+  }
+  if (edit.minimal) *written = drop_leading_blanks(field, sized.w);
+  return result;
+}
+
 }  // namespace
 
 ConditionCode prepare_real_edit(const LUB& lub, const FormattedContext& context, const FieldEdit& edit,
@@ -127,32 +158,8 @@ ConditionCode output_field(const LUB& lub, const FormattedContext& context, cons
                            const Element& item, char* field, std::int32_t* written) {
   *written = edit.w;
   if (edit.family == Family::kReal) return real_field(lub, context, edit, item, field, written);
-  FieldEdit sized = edit;
-  if (edit.minimal) sized.w = minimal_scratch_width(edit, item.length);
-  ConditionCode result = kSuccess;
-  switch (edit.family) {
-    case Family::kA:
-      // A CHARACTER*0 item may come without an address: nothing is copied.
-      if (edit.w > item.length) {
-        std::memset(field, ' ', static_cast<std::size_t>(edit.w - item.length));
-        if (item.length > 0)
-          std::memcpy(field + edit.w - item.length, item.address, static_cast<std::size_t>(item.length));
-      } else if (edit.w > 0) {
-        std::memcpy(field, item.address, static_cast<std::size_t>(edit.w));
-      }
-      return kSuccess;
-    case Family::kI: result = integer_field(context, sized, item, field); break;
-    case Family::kL:
-      result = field_status(logical_to_text(load_unsigned(item, edit.type), edit.w, QELVMDD_CVT_LOGICAL_LETTER,
-                                            (lub.attr3 & attr3::kLogicalTrueIsOne) != 0, field));
-      break;
-    case Family::kO:
-    case Family::kZ:
-    case Family::kB: result = radix_field(sized, item, field); break;
-    default: return cond::kInvalidArgument;
-  }
-  if (edit.minimal) *written = drop_leading_blanks(field, sized.w);
-  return result;
+  if (edit.family == Family::kI && !edit.minimal) return integer_field(context, edit, item, field);
+  return other_field(lub, context, edit, item, field, written);
 }
 
 }  // namespace zandor

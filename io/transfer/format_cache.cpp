@@ -5,6 +5,7 @@
 #include <new>
 
 #include "io/transfer/format_compiler.h"
+#include "io/transfer/format_reader.h"
 #include "runtime/memory.h"
 #include "runtime/thread_block.h"
 
@@ -14,6 +15,7 @@ struct CachedFormat {
   char* text = nullptr;
   std::uint32_t length = 0;
   CompiledFormat* compiled = nullptr;
+  DecodedFormat decoded;
   std::uint32_t users = 0;     // statements running with this format
   std::uint32_t last_use = 0;  // the cache's clock at the last lookup that found it
 };
@@ -38,6 +40,7 @@ std::atomic_ref<std::uint32_t> users_of(CachedFormat& entry) { return std::atomi
 void free_entry(CachedFormat& entry) {
   release(entry.text);
   if (entry.compiled != nullptr) release_format(entry.compiled);
+  release_decoded_format(entry.decoded);
   entry = CachedFormat();
 }
 
@@ -105,7 +108,8 @@ ConditionCode cached_format(const std::uintptr_t* text_block, const CompiledForm
   }
 
   CompiledFormat* compiled = nullptr;
-  if (ConditionCode failure = compile_format(text_block, &compiled)) return failure;
+  std::uint32_t size = 0;
+  if (ConditionCode failure = compile_format_text(text, length, &compiled, &size)) return failure;
   *format = compiled;
   if (cache == nullptr || cache->busy) {
     *owned = compiled;
@@ -123,6 +127,9 @@ ConditionCode cached_format(const std::uintptr_t* text_block, const CompiledForm
     entry->text = copy;
     entry->length = length;
     entry->compiled = compiled;
+    // Without the decoded form the statements read the bytes: slower, the
+    // same result.
+    decode_format(format_bytes(compiled), size, &entry->decoded);
     entry->users = 1;
     entry->last_use = ++cache->clock;
     *cached = entry;
@@ -134,6 +141,10 @@ ConditionCode cached_format(const std::uintptr_t* text_block, const CompiledForm
 
 void return_format(CachedFormat* cached) {
   if (cached != nullptr) users_of(*cached).fetch_sub(1, std::memory_order_relaxed);
+}
+
+const DecodedFormat* cached_decoded_format(const CachedFormat* cached) {
+  return cached != nullptr && cached->decoded.elements != nullptr ? &cached->decoded : nullptr;
 }
 
 }  // namespace zandor

@@ -11,6 +11,7 @@ namespace zandor {
 
 struct CompiledFormat;
 struct CachedFormat;
+struct DecodedFormat;
 
 // The format of the text block that compiled code passes (as for
 // compile_format).  On success either *cached is the cache entry that
@@ -20,5 +21,9 @@ struct CachedFormat;
 ConditionCode cached_format(const std::uintptr_t* text_block, const CompiledFormat** format, CachedFormat** cached,
                             CompiledFormat** owned);
 void return_format(CachedFormat* cached);
+
+// The entry's format decoded in advance, or null (no entry, or a format that
+// is read from its bytes).
+const DecodedFormat* cached_decoded_format(const CachedFormat* cached);
 
 }  // namespace zandor

@@ -69,35 +69,65 @@ ConditionCode evaluate_operands(FormatElement& e, const IoStatementBlock* statem
   return out_of_range && !list_ended ? cond::kFormatExpressionValue : kSuccess;
 }
 
-bool without_width_needs_minimum(std::uint8_t code) {
-  return code == element::kI || code == element::kL || code == element::kO || code == element::kZ ||
-         code == element::kB || code == element::kIw || code == element::kOw || code == element::kZw ||
-         code == element::kBw;
-}
-
-bool is_data_descriptor(std::uint8_t code) {
-  return (code >= element::kA && code <= element::kZ) || (code >= element::kAw && code <= element::kESwdEe);
+bool next_is_format_end(const FormattedContext& context) {
+  if (context.decoded != nullptr)
+    return context.position < context.decoded_count && context.decoded[context.position].code == element::kFormatEnd;
+  FormatElement next;
+  return read_format_element(context.base + context.position, kExtentUnknown, &next) &&
+         next.code == element::kFormatEnd;
 }
 
 }  // namespace
 
-void start_format(FormattedContext& context, const std::uint8_t* format, bool blanks_as_zeros) {
-  LUB* lub = context.lub;
-  context = FormattedContext{};
-  context.lub = lub;
+void start_format(FormattedContext& context, const std::uint8_t* format, bool blanks_as_zeros,
+                  const DecodedFormat* decoded) {
+  // Only what a statement reads before it writes is set: the group stack
+  // and the element are filled as the format runs.
   context.base = format;
+  context.extent = kExtentUnknown;
+  context.decoded = decoded != nullptr ? decoded->elements : nullptr;
+  context.decoded_count = decoded != nullptr ? decoded->count : 0;
+  context.position = 0;
+  context.element = nullptr;
+  context.edit_element = nullptr;
+  context.repeat = 0;
+  context.data_pending = false;
+  context.scale = 0;
+  context.level = 0;
+  context.reversion = 0;
   context.flags = blanks_as_zeros ? ctx::kBlankZero : ctx::kBlankNull;
+  context.size_count = 0;
+  context.pass_without_data = false;
+  context.record_has_content = false;
+  context.end_of_record = false;
+  // A decoded format begins past its format start, whose work (no group
+  // open, reversion to the whole format) is the state just set.
+  if (context.decoded != nullptr && context.decoded_count > 0 && context.decoded[0].code == element::kFormatStart) {
+    context.position = 1;
+    if (next_is_format_end(context)) context.flags |= ctx::kEmptyFormat;
+  }
 }
 
 ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock* statement, bool list_ended,
                                FormatAction* action) {
   for (;;) {
-    FormatElement& e = context.element;
-    std::size_t available = context.extent == kExtentUnknown ? kExtentUnknown : context.extent - context.position;
-    if (!read_format_element(context.base + context.position, available, &e)) return cond::kFormatSyntaxError;
-    if (e.computed != 0) {
-      if (ConditionCode failure = evaluate_operands(e, statement, list_ended)) return failure;
+    const FormatElement* here_element;
+    if (context.decoded != nullptr) {
+      if (context.position >= context.decoded_count) return cond::kFormatSyntaxError;
+      here_element = &context.decoded[context.position];
+    } else {
+      FormatElement& read = context.read_element;
+      context.edit_element = nullptr;  // the edit made for what it held before
+      std::size_t available = context.extent == kExtentUnknown ? kExtentUnknown : context.extent - context.position;
+      if (!read_format_element(context.base + context.position, available, &read)) return cond::kFormatSyntaxError;
+      if (read.computed != 0) {
+        if (ConditionCode failure = evaluate_operands(read, statement, list_ended)) return failure;
+      }
+      if (takes_minimum_one(read.code)) read.d = 1;
+      here_element = &read;
     }
+    const FormatElement& e = *here_element;
+    context.element = here_element;
     std::uint32_t here = context.position;
     context.position += e.size;
     switch (e.code) {
@@ -106,10 +136,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
         context.level = 0;
         context.reversion = 0;
         context.flags &= ~ctx::kDataSeen;
-        FormatElement next;
-        if (read_format_element(context.base + context.position, kExtentUnknown, &next) &&
-            next.code == element::kFormatEnd)
-          context.flags |= ctx::kEmptyFormat;
+        if (next_is_format_end(context)) context.flags |= ctx::kEmptyFormat;
         continue;
       }
       case element::kFormatEnd:
@@ -159,10 +186,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
       case element::kLiteral: *action = FormatAction::kLiteral; return kSuccess;
       default:
         if (!is_data_descriptor(e.code)) return cond::kFormatSyntaxError;
-        context.flags |= ctx::kDataSeen;
-        if (without_width_needs_minimum(e.code)) e.d = 1;
-        context.repeat = e.r > 0 ? e.r : 1;
-        context.data_pending = true;
+        enter_data_descriptor(context);
         *action = FormatAction::kData;
         return kSuccess;
     }
@@ -170,7 +194,7 @@ ConditionCode interpreter_step(FormattedContext& context, const IoStatementBlock
 }
 
 std::int64_t position_move(const FormattedContext& context, std::int64_t current) {
-  const FormatElement& e = context.element;
+  const FormatElement& e = *context.element;
   switch (e.code) {
     case element::kX: return current + e.r;
     case element::kTR: return current + e.w;

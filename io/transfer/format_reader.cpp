@@ -1,6 +1,9 @@
 #include "io/transfer/format_reader.h"
 
+#include <new>
+
 #include "io/transfer/format_codes.h"
+#include "runtime/memory.h"
 
 namespace zandor {
 
@@ -85,6 +88,39 @@ bool read_format_element(const std::uint8_t* position, std::size_t available,
   }
   if (!ok) *element = FormatElement{};
   return ok;
+}
+
+bool takes_minimum_one(std::uint8_t code) {
+  using namespace element;
+  return code == kI || code == kL || code == kO || code == kZ || code == kB || code == kIw || code == kOw ||
+         code == kZw || code == kBw;
+}
+
+bool decode_format(const std::uint8_t* bytes, std::size_t size, DecodedFormat* decoded) {
+  *decoded = DecodedFormat{};
+  std::uint32_t count = 0;
+  FormatElement element;
+  for (std::size_t at = 0; at < size; at += element.size, ++count) {
+    if (!read_format_element(bytes + at, size - at, &element) || element.computed != 0) return false;
+  }
+  FormatElement* elements = nullptr;
+  if (count == 0 || allocate(count, &elements) != kSuccess) return false;
+  std::size_t at = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    FormatElement* e = new (elements + i) FormatElement();
+    read_format_element(bytes + at, size - at, e);
+    at += e->size;
+    if (takes_minimum_one(e->code)) e->d = 1;
+    e->size = 1;
+  }
+  decoded->elements = elements;
+  decoded->count = count;
+  return true;
+}
+
+void release_decoded_format(DecodedFormat& decoded) {
+  release(decoded.elements);
+  decoded = DecodedFormat{};
 }
 
 }  // namespace zandor

@@ -51,4 +51,24 @@ constexpr std::uint32_t literal_element_size(std::uint32_t length) {
 bool read_format_element(const std::uint8_t* position, std::size_t available,
                          FormatElement* element);
 
+// A whole format decoded once, for the formats that many statements run: the
+// elements in order, each counted as one position, so that the interpreter
+// steps through them without reading the bytes again.  The forms without
+// width of I, L, O, Z and B and Iw, Ow, Zw, Bw already carry m = 1.
+struct DecodedFormat {
+  FormatElement* elements = nullptr;
+  std::uint32_t count = 0;
+};
+
+// Decodes the `size` bytes of a format into a new DecodedFormat.  Returns
+// false, allocating nothing, when an element does not decode or has
+// operands computed at run time (those are evaluated by each statement), or
+// when there is no memory for it.
+bool decode_format(const std::uint8_t* bytes, std::size_t size, DecodedFormat* decoded);
+void release_decoded_format(DecodedFormat& decoded);
+
+// Whether the interpreter gives the element m = 1 (the data descriptors of
+// I, L, O, Z and B without a minimum-digit operand).
+bool takes_minimum_one(std::uint8_t code);
+
 }  // namespace zandor

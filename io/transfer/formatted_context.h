@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/real_output.h"
 #include "diagnostics/condition_code.h"
+#include "io/transfer/edit_descriptor.h"
 #include "io/transfer/format_reader.h"
 
 namespace zandor {
@@ -34,8 +36,26 @@ struct FormattedContext {
   LUB* lub = nullptr;
   const std::uint8_t* base = nullptr;  // the format-start element
   std::size_t extent = kExtentUnknown;
-  std::uint32_t position = 0;  // offset of the next element to read
-  FormatElement element;       // the element being executed
+  // The format decoded in advance, when it has been: positions then count
+  // its elements instead of bytes.
+  const FormatElement* decoded = nullptr;
+  std::uint32_t decoded_count = 0;
+  std::uint32_t position = 0;  // of the next element to read
+  const FormatElement* element = nullptr;  // the element being executed
+  FormatElement read_element;  // the element read from the bytes
+  // The edit that the last item was given, kept for the next item of the
+  // same element, type and length (a repeat count or a decoded format's
+  // next pass): `edit_element` is null when there is none.
+  const FormatElement* edit_element = nullptr;
+  std::int32_t edit_type = 0;
+  std::int32_t edit_length = 0;
+  FieldEdit edit;
+  // The conversion of reals under `edit`, prepared for the first real item
+  // and kept while the scale factor and the modes stay as they were then.
+  bool real_ready = false;
+  std::int32_t real_scale = 0;
+  std::uint32_t real_flags = 0;
+  RealEdit real;
   std::uint32_t repeat = 0;    // remaining uses of the current data descriptor
   bool data_pending = false;   // the current element is a data descriptor with uses left
   std::uint32_t group_count[kFormatLevels] = {};

@@ -190,7 +190,7 @@ ConditionCode write_text_record(LUB& lub, const char* prefix, std::size_t prefix
   return end_output_records(lub);
 }
 
-ConditionCode output_room(LUB& lub, std::int64_t length) {
+ConditionCode grow_output_room(LUB& lub, std::int64_t length) {
   std::int64_t have = lub.record_limit - lub.record_data;
   if (length <= have) return kSuccess;
   if (internal(lub) || direct(lub)) return cond::kOutputOverflowsRecord;  // these records never grow

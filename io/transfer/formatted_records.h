@@ -11,6 +11,7 @@
 
 #include "diagnostics/condition_code.h"
 #include "io/statement/io_error.h"
+#include "io/units/lub.h"
 
 namespace zandor {
 
@@ -36,6 +37,9 @@ ConditionCode write_text_record(LUB& lub, const char* prefix, std::size_t prefix
 
 // Makes the current output record hold `length` characters from its start;
 // kOutputOverflowsRecord when it cannot grow that far.
-ConditionCode output_room(LUB& lub, std::int64_t length);
+ConditionCode grow_output_room(LUB& lub, std::int64_t length);
+inline ConditionCode output_room(LUB& lub, std::int64_t length) {
+  return length <= lub.record_limit - lub.record_data ? kSuccess : grow_output_room(lub, length);
+}
 
 }  // namespace zandor

@@ -8,6 +8,7 @@
 #include "io/transfer/edit_descriptor.h"
 #include "io/transfer/field_input.h"
 #include "io/transfer/field_output.h"
+#include "io/transfer/format_cache.h"
 #include "io/transfer/format_codes.h"
 #include "io/transfer/format_compiler.h"
 #include "io/transfer/format_interpreter.h"
@@ -32,7 +33,9 @@ class FieldScratch {
   FieldScratch() = default;
   FieldScratch(const FieldScratch&) = delete;
   FieldScratch& operator=(const FieldScratch&) = delete;
-  ~FieldScratch() { release(wide_); }
+  ~FieldScratch() {
+    if (wide_ != nullptr) release(wide_);
+  }
 
   // `size` bytes of room, or cond::kInsufficientMemory.
   ConditionCode room(std::int32_t size, char** bytes) {
@@ -97,11 +100,46 @@ ConditionCode move_position(LUB& lub, bool reading) {
   return kSuccess;
 }
 
+// The edit of the item under the current element: the last one again when
+// the element, the item's type and its length are the same.
+ConditionCode item_edit(const LUB& lub, FormattedContext& context, const Element& item) {
+  if (context.edit_element == context.element && context.edit_type == item.type && context.edit_length == item.length)
+    return kSuccess;
+  context.edit_element = nullptr;
+  context.real_ready = false;
+  if (ConditionCode failure = resolve_edit(*context.element, item, lub.attr2 & attr2::kReinterpret, &context.edit))
+    return failure;
+  context.edit_element = context.element;
+  context.edit_type = item.type;
+  context.edit_length = item.length;
+  return kSuccess;
+}
+
+// A real field, its conversion prepared once for the items that share an
+// edit while the scale factor and the modes stay the same.
+[[gnu::noinline]] ConditionCode real_field(const LUB& lub, FormattedContext& context, const Element& item, char* field,
+                                           std::int32_t* written) {
+  if (!context.real_ready || context.real_scale != context.scale || context.real_flags != context.flags) {
+    if (ConditionCode failure = prepare_real_edit(lub, context, context.edit, item.length, &context.real))
+      return failure;
+    context.real_ready = true;
+    context.real_scale = context.scale;
+    context.real_flags = context.flags;
+  }
+  return write_real(context.real, item, field, written);
+}
+
+// The output field conversion of the item under context.edit.
+inline ConditionCode edit_field(const LUB& lub, FormattedContext& context, const Element& item, char* field,
+                                std::int32_t* written) {
+  if (context.edit.family == Family::kReal) return real_field(lub, context, item, field, written);
+  return output_field(lub, context, context.edit, item, field, written);
+}
+
 ConditionCode output_item(LUB& lub, const Element& item) {
   FormattedContext& context = context_of(lub);
-  FieldEdit edit;
-  if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
-    return failure;
+  if (ConditionCode failure = item_edit(lub, context, item)) return failure;
+  const FieldEdit& edit = context.edit;
   if (--context.repeat == 0) context.data_pending = false;
 
   ConditionCode converted;
@@ -109,14 +147,14 @@ ConditionCode output_item(LUB& lub, const Element& item) {
   if (edit.minimal) {
     char scratch[kScratchSize];
     if (minimal_scratch_width(edit, item.length) > kScratchSize) return cond::kTypeMismatch;
-    converted = output_field(lub, context, edit, item, scratch, &written);
+    converted = edit_field(lub, context, item, scratch, &written);
     if (converted == kSuccess || converted == cond::kOutputConversion) {
       if (ConditionCode failure = put_text(lub, scratch, written)) return failure;
     }
   } else {
     if (ConditionCode failure = output_room(lub, offset(lub) + edit.w)) return failure;
     fill_gap(lub);
-    converted = output_field(lub, context, edit, item, lub.current, &written);
+    converted = edit_field(lub, context, item, lub.current, &written);
     lub.current += written;
     if (lub.high_water == nullptr || lub.current > lub.high_water) lub.high_water = lub.current;
     context.record_has_content = true;
@@ -172,9 +210,8 @@ ConditionCode read_field(LUB& lub, const FieldEdit& edit, FieldScratch& scratch,
 
 ConditionCode input_item(LUB& lub, const Element& item) {
   FormattedContext& context = context_of(lub);
-  FieldEdit edit;
-  if (ConditionCode failure = resolve_edit(context.element, item, lub.attr2 & attr2::kReinterpret, &edit))
-    return failure;
+  if (ConditionCode failure = item_edit(lub, context, item)) return failure;
+  const FieldEdit& edit = context.edit;
   if (--context.repeat == 0) context.data_pending = false;
   FieldScratch scratch;
   const char* field = nullptr;
@@ -183,7 +220,7 @@ ConditionCode input_item(LUB& lub, const Element& item) {
   context.size_count += consumed;
   ConditionCode converted = input_field(context, edit, field, length, item);
   std::int64_t advance = consumed;
-  bool a_without_width = context.element.code == element::kA;
+  bool a_without_width = context.element->code == element::kA;
   if (a_without_width && !(lub.attr2 & attr2::kStandardSemantics) && consumed < edit.w) advance = item.length;
   std::int64_t room = lub.record_limit - lub.current;
   lub.current += advance < room ? advance : (room > 0 ? room : 0);
@@ -220,6 +257,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
   for (;;) {
     if (context.data_pending && context.repeat > 0) return kSuccess;
     context.data_pending = false;
+    if (step_to_next_data(context)) return kSuccess;
     FormatAction action;
     if (ConditionCode failure = interpreter_step(context, lub.statement, false, &action)) return failure;
     ConditionCode result = kSuccess;
@@ -231,15 +269,15 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
       case FormatAction::kLiteral:
         if (reading) {
           std::int64_t room = lub.record_limit - lub.current;
-          std::int64_t skip = context.element.length < room ? context.element.length : (room > 0 ? room : 0);
+          std::int64_t skip = context.element->length < room ? context.element->length : (room > 0 ? room : 0);
           lub.current += skip;
-          context.size_count += context.element.length;
+          context.size_count += context.element->length;
         } else {
-          result = put_text(lub, context.element.text, context.element.length);
+          result = put_text(lub, context.element->text, context.element->length);
         }
         break;
       case FormatAction::kSlash:
-        for (std::uint32_t n = 0; n < (context.element.r > 0 ? context.element.r : 1) && !result; ++n)
+        for (std::uint32_t n = 0; n < (context.element->r > 0 ? context.element->r : 1) && !result; ++n)
           result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
       case FormatAction::kColon: break;  // an item is here: go on
@@ -261,6 +299,7 @@ ConditionCode advance_to_data(LUB& lub, const Element& item, bool reading, bool*
 ConditionCode run_to_end(LUB& lub, bool reading) {
   FormattedContext& context = context_of(lub);
   if (context.data_pending && context.repeat > 0) return kSuccess;
+  if (next_is_decoded_format_end(context)) return kSuccess;
   for (;;) {
     FormatAction action;
     if (ConditionCode failure = interpreter_step(context, lub.statement, true, &action)) return failure;
@@ -271,10 +310,10 @@ ConditionCode run_to_end(LUB& lub, bool reading) {
       case FormatAction::kColon:
       case FormatAction::kFormatEnd: return kSuccess;
       case FormatAction::kLiteral:
-        if (!reading) result = put_text(lub, context.element.text, context.element.length);
+        if (!reading) result = put_text(lub, context.element->text, context.element->length);
         break;
       case FormatAction::kSlash:
-        for (std::uint32_t n = 0; n < (context.element.r > 0 ? context.element.r : 1) && !result; ++n)
+        for (std::uint32_t n = 0; n < (context.element->r > 0 ? context.element->r : 1) && !result; ++n)
           result = reading ? next_input_record(lub) : next_output_record(lub);
         break;
       case FormatAction::kDollar:
@@ -290,7 +329,7 @@ ConditionCode formatted_start(LUB& lub, Direction direction) {
   if (ConditionCode failure = attach_formatted_context(lub)) return failure;
   FormattedContext& context = context_of(lub);
   const StatementState& state = lub.statement_state;
-  start_format(context, format_bytes(state.format), state.blanks_as_zeros);
+  start_format(context, format_bytes(state.format), state.blanks_as_zeros, cached_decoded_format(state.cached_format));
   if (state.owned_format != nullptr || state.cached_format != nullptr) context.flags |= ctx::kRunTimeFormat;
   return begin_records(lub, direction == Direction::kRead);
 }

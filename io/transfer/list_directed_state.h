@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "convert/plain_decimal.h"
+#include "convert/real_output.h"
 #include "diagnostics/condition_code.h"
 
 namespace zandor {
@@ -76,6 +77,10 @@ struct ListDirectedState {
   bool record_start_blank = false;  // the record still owes its leading blank
   std::int32_t room = 0;            // characters still free in the current record
   std::int32_t last_type = 0;       // type code of the last value in the record (0: none)
+  // The conversion of the real items of this type, prepared at the first
+  // of them (0: none yet): the field of a type stays one for the statement.
+  std::int32_t real_type = 0;
+  RealEdit real;
 
   // Input.
   ListValue value;               // the current value (repeated ones included)

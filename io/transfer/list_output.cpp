@@ -95,14 +95,17 @@ ConditionCode write_integers(LUB& lub, ListDirectedState& state, const ItemInfo&
 ConditionCode write_fields(LUB& lub, ListDirectedState& state, const ItemInfo& item, const ArrayInfo& array,
                            const ListField& field) {
   FieldEdit edit = list_field_edit(field, item.type, field.w);
-  RealEdit real;
   std::int32_t real_length = kItemTypeSizes[item.type];
-  bool prepared = edit.family == Family::kReal &&
-                  prepare_real_edit(lub, *lub.formatted_context, edit, real_length, &real) == kSuccess;
+  if (edit.family == Family::kReal && state.real_type != item.type) {
+    state.real_type = 0;
+    if (prepare_real_edit(lub, *lub.formatted_context, edit, real_length, &state.real) == kSuccess)
+      state.real_type = item.type;
+  }
+  bool prepared = edit.family == Family::kReal && state.real_type == item.type;
   return for_each_value(item, array, [&](const Element& value) {
     return write_field(lub, state, field.w, item.type, [&](char* text) {
       std::int32_t written = 0;
-      if (prepared && value.length == real_length) return write_real(real, value, text, &written);
+      if (prepared && value.length == real_length) return write_real(state.real, value, text, &written);
       return output_field(lub, *lub.formatted_context, edit, value, text, &written);
     });
   });

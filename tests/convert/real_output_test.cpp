@@ -141,6 +141,9 @@ TEST(RealOutput, DoubleExamples) {
       // E12.4E3: the letter stays, exponent of e digits
       {1.0, 12, 0, 4, 0, 3, E | EE, 0, " 0.1000E+001", 0},
       {1.0, 12, 0, 4, 0, 1, E | EE, 0, "   0.1000E+1", 0},
+      // E16.4E4 and E16.4E5: the longest exponent written as one digit word, and one past it
+      {1.0e-300, 16, 0, 4, 0, 4, E | EE, 0, "    0.1000E-0299", 0},
+      {-1.0, 16, 0, 4, 0, 5, E | EE, 0, "  -0.1000E+00001", 0},
       // E10.0 overflows; 1PE10.0 has one digit and no fraction
       {1.0, 10, 0, 0, 0, 0, E, 0, "**********", 2},
       {1.0, 10, 1, 0, 0, 0, E, 0, "    1.E+00", 0},

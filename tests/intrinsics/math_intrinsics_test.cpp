@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "diagnostics/math_context.h"
 #include "tests/support/child_process.h"
@@ -124,6 +125,41 @@ TEST(MathIntrinsics, HyperbolicFunctionsAtTheEdges) {
   EXPECT_TRUE(std::signbit(sinh_d(&minus_zero)));
   EXPECT_TRUE(std::signbit(tanh_d(&minus_zero)));
   EXPECT_TRUE(std::isnan(sinh_d(&nan)) && std::isnan(cosh_d(&nan)) && std::isnan(tanh_d(&nan)));
+}
+
+// The hyperbolic functions and log10 are the library's own, rounded once:
+// within a hair of half an ulp where their paths meet and where they cancel.
+TEST(MathIntrinsics, OwnFunctionsRoundOnceAcrossTheirPaths) {
+  std::vector<double> hyperbolic, logarithm;
+  const double step = std::log(2.0) / 128;  // where the reduction changes its step
+  for (int k = 1; k < 65000; k += 37) {  // up to 704
+    for (double d : {-1e-9, 0.0, 1e-9}) hyperbolic.push_back(k * step + d);
+  }
+  for (double x = 0x1p-30; x < 30; x *= 1.01) hyperbolic.push_back(x);
+  for (double d = -1e-6; d <= 1e-6; d += 1e-8) hyperbolic.push_back(0.25 + d);  // tanh's series ends
+  for (double d = 0x1p-60; d < 0.01; d *= 1.3) logarithm.insert(logarithm.end(), {1 + d, 1 - d});
+  for (double x = 0x1p-1074; x < 1e300; x *= 1.7) logarithm.push_back(x);
+  double worst = 0;
+  for (double x : hyperbolic) {
+    for (double y : {x, -x}) {
+      long double ly = y;
+      worst = std::max({worst, ulps(sinh_d(&y), sinhl(ly)), ulps(cosh_d(&y), coshl(ly)), ulps(tanh_d(&y), tanhl(ly))});
+    }
+    EXPECT_LE(worst, 0.6) << x;
+  }
+  for (double x : logarithm) {
+    EXPECT_LE(ulps(log10_d(&x), log10l(static_cast<long double>(x))), 0.6) << x;
+  }
+  // Powers of ten give their exponent; the C library's results off the domain.
+  for (int n = -307; n <= 308; ++n) {
+    double x = std::stod("1e" + std::to_string(n));
+    EXPECT_EQ(log10_d(&x), n);
+  }
+  double zero = 0, minus = -1, infinity = kInfinity, nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(log10_d(&zero), -kInfinity);
+  EXPECT_TRUE(std::isnan(log10_d(&minus)));
+  EXPECT_EQ(log10_d(&infinity), kInfinity);
+  EXPECT_TRUE(std::isnan(log10_d(&nan)));
 }
 
 TEST(MathIntrinsics, ComplexDivision) {

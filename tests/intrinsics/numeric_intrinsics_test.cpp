@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "tests/support/child_process.h"
@@ -85,6 +86,11 @@ TEST(NumericIntrinsics, TruncationAndRounding) {
       {3e9, 3e9, 3e9, static_cast<std::int32_t>(3000000000U), static_cast<std::int32_t>(3000000000U)},
       {kNaN, kNaN, kNaN, 0, 0},
       {1e300, 1e300, 1e300, 0, 0},
+      {0.5, 0, 1, 1, 0},
+      {2147483646.5, 2147483646, 2147483647, 2147483647, 2147483646},
+      // Beyond INTEGER(4): the low word of the 64-bit result.
+      {2147483647.5, 2147483647, 2147483648.0, std::numeric_limits<std::int32_t>::min(), 2147483647},
+      {-2147483648.5, -2147483648.0, -2147483649.0, 2147483647, 2147483647},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(same_bits(aint_d(&c.x), c.aint)) << c.x;
@@ -159,6 +165,40 @@ TEST(NumericIntrinsics, ModAndModulo) {
   EXPECT_EQ(modulo_r(&ar, &pr), 2.0f);
 }
 
+// Against the C library's exact remainder over every quotient range:
+// quotients that round up to the next integer, exact multiples (a zero of the
+// sign of a), quotients near 2^52, and magnitudes near the ends of the range.
+TEST(NumericIntrinsics, RealModIsTheExactRemainder) {
+  std::mt19937_64 random(52);
+  std::uniform_real_distribution<double> unit(1, 2);
+  for (int i = 0; i < 20000; ++i) {
+    double p = std::ldexp(unit(random), static_cast<int>(random() % 120) - 60);
+    double n = std::ldexp(unit(random), static_cast<int>(random() % 60));
+    double a = p * std::floor(n);
+    switch (i % 5) {
+      case 0: a = std::nextafter(a, 0.0); break;
+      case 1: break;
+      case 2: a = p * n; break;
+      case 3:
+        a = std::ldexp(a, static_cast<int>(random() % 1900) - 950);
+        p = std::ldexp(p, static_cast<int>(random() % 40) - 20);
+        break;
+      case 4: p = std::ldexp(p, -960); break;
+    }
+    if (random() & 1) a = -a;
+    if (random() & 1) p = -p;
+    SCOPED_TRACE(::testing::Message() << std::hexfloat << a << " " << p);
+    ASSERT_TRUE(same_bits(mod_d(&a, &p), std::fmod(a, p)));
+    // MODULO moves a remainder of the other sign by p (which may round to p).
+    double modulo = modulo_d(&a, &p), rest = std::fmod(a, p);
+    ASSERT_TRUE(same_bits(modulo, rest != 0 && (rest < 0) != (p < 0) ? rest + p : rest));
+    float as = static_cast<float>(a), ps = static_cast<float>(p);
+    if (ps != 0 && std::isfinite(as)) {
+      ASSERT_TRUE(same_bits(mod_r(&as, &ps), static_cast<float>(std::fmod(as, ps))));
+    }
+  }
+}
+
 TEST(NumericIntrinsics, ZeroDivisorsAreReported) {
   expect_report([] { std::int32_t a = 1, p = 0; mod_i(&a, &p); }, 733, "P argument to MOD is integer zero");
   expect_report([] { float a = 1, p = -0.0f; mod_r(&a, &p); }, 734, "P argument to MOD is real zero");
@@ -186,6 +226,17 @@ TEST(NumericIntrinsics, MaxAndMinOverLists) {
   EXPECT_EQ(min_r(3, 1.0, kNaN, -kInfinity), -std::numeric_limits<float>::infinity());
   EXPECT_TRUE(same_bits(max_d(2, 0.0, -0.0), 0.0));
   EXPECT_EQ(max_d(0), 0.0);
+  // The short lists, read each by its own sequence, and a long one.
+  EXPECT_EQ(max_d(1, -3.0), -3.0);
+  EXPECT_EQ(min_d(2, 2.0, -1.0), -1.0);
+  EXPECT_TRUE(std::isnan(max_d(3, kNaN, 1.0, 2.0)));
+  EXPECT_EQ(max_d(4, 1.0, 4.0, kNaN, 3.0), 4.0);
+  EXPECT_EQ(min_d(4, 1.0, 4.0, -kInfinity, 3.0), -kInfinity);
+  EXPECT_EQ(max_r(4, 1.0, 2.0, 3.0, 4.5), 4.5f);
+  EXPECT_EQ(min_i(4, 3, 2, 1, 0), 0);
+  EXPECT_EQ(max_i64(3, std::int64_t{-5}, std::int64_t{7}, std::int64_t{6}), 7);
+  EXPECT_EQ(max_d(9, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 9.5, 8.0), 9.5);
+  EXPECT_EQ(min_i(10, 9, 8, 7, 6, 5, 4, 3, 2, -1, 0), -1);
 }
 
 TEST(NumericIntrinsics, ModelFunctions) {

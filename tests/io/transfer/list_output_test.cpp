@@ -109,6 +109,17 @@ TEST(ListWrite, RealFields) {
   EXPECT_EQ(write_one(-1.0e100), padded(" -1.000000000000000E+100"));
 }
 
+// Reals of both kinds in turn in one statement: each value takes the field
+// of its own kind.
+TEST(ListWrite, RealsOfBothKindsInOneStatement) {
+  File file(80, 1);
+  float one = 1.0f, big = 1.0e10f;
+  double half = 0.5, tenth = -0.1;
+  Statement s = file.write();
+  EXPECT_EQ(s.item(one).item(half).item(big).item(tenth).end(), 0);
+  EXPECT_EQ(file.trimmed(0), "   1.000000      0.500000000000000       1.0000000E+10 -0.100000000000000");
+}
+
 TEST(ListWrite, ComplexValues) {
   std::complex<float> c(1.0f, 2.0f);
   EXPECT_EQ(write_one(c), padded(" (1.000000,2.000000)"));
