@@ -12,15 +12,9 @@ std::atomic<std::int32_t> reentrancy_mode{kReentrancyThreaded};
 
 bool reentrancy_at_least(std::int32_t level) { return reentrancy_mode.load() >= level; }
 
-void protect_signals(SignalSaveArea& saved) {
-  saved.interrupt = host::signal_ignore(host::Signal::kInterrupt);
-  saved.abort = host::signal_ignore(host::Signal::kAbort);
-}
+void protect_signals(SignalSaveArea& saved) { host::hold_signals(&saved.held); }
 
-void restore_signals(const SignalSaveArea& saved) {
-  host::signal_restore(host::Signal::kInterrupt, saved.interrupt);
-  host::signal_restore(host::Signal::kAbort, saved.abort);
-}
+void restore_signals(const SignalSaveArea& saved) { host::release_signals(saved.held); }
 
 }  // namespace zandor
 

@@ -19,13 +19,13 @@ static_assert(kReentrancyNone == QELVMDD_REENTRANCY_NONE && kReentrancySignals =
 // ever asked.
 bool reentrancy_at_least(std::int32_t level);
 
-// Saved handlers of the interrupt and abort signals around a short section.
+// What a short section needs to give the interrupt and abort signals back.
 struct SignalSaveArea {
-  host::SignalHandler interrupt = nullptr;
-  host::SignalHandler abort = nullptr;
+  host::HeldSignals held{};
 };
 
-// Sets SIGINT and SIGABRT to "ignore", keeping their handlers in `saved`.
+// Holds SIGINT and SIGABRT off the calling thread, keeping in `saved` what
+// restore_signals needs (a signal that arrives meanwhile waits, not lost).
 void protect_signals(SignalSaveArea& saved);
 void restore_signals(const SignalSaveArea& saved);
 

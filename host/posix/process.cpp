@@ -83,6 +83,20 @@ void signal_restore(Signal which, SignalHandler previous) {
   if (previous != SIG_ERR) signal(native_signal(which), previous);
 }
 
+static_assert(sizeof(sigset_t) <= sizeof(HeldSignals::saved));
+
+void hold_signals(HeldSignals* held) {
+  sigset_t interrupt_and_abort;
+  sigemptyset(&interrupt_and_abort);
+  sigaddset(&interrupt_and_abort, SIGINT);
+  sigaddset(&interrupt_and_abort, SIGABRT);
+  pthread_sigmask(SIG_BLOCK, &interrupt_and_abort, reinterpret_cast<sigset_t*>(held->saved));
+}
+
+void release_signals(const HeldSignals& held) {
+  pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(held.saved), nullptr);
+}
+
 namespace {
 thread_local std::uint32_t thread_last_error = 0;
 thread_local int thread_last_errno = 0;

@@ -66,4 +66,23 @@ void signal_restore(Signal which, SignalHandler previous) {
   if (previous != SIG_ERR) std::signal(native_signal(which), previous);
 }
 
+// The C run-time has no per-thread signal mask: the section ignores both.
+struct IgnoredHandlers {
+  SignalHandler interrupt;
+  SignalHandler abort;
+};
+static_assert(sizeof(IgnoredHandlers) <= sizeof(HeldSignals::saved));
+
+void hold_signals(HeldSignals* held) {
+  IgnoredHandlers handlers{signal_ignore(Signal::kInterrupt), signal_ignore(Signal::kAbort)};
+  std::memcpy(held->saved, &handlers, sizeof handlers);
+}
+
+void release_signals(const HeldSignals& held) {
+  IgnoredHandlers handlers;
+  std::memcpy(&handlers, held.saved, sizeof handlers);
+  signal_restore(Signal::kInterrupt, handlers.interrupt);
+  signal_restore(Signal::kAbort, handlers.abort);
+}
+
 }  // namespace zandor::host

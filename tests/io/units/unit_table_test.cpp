@@ -555,5 +555,35 @@ TEST(FileShareTable, HashFoldsShortAndLongKeys) {
             file_share_hash("YYYYYYYY0123456789abcdefgh", 26));
 }
 
+#if !defined(_WIN32)
+// The hashed slots hold SIGINT and SIGABRT off only the calling thread, for
+// the section: the program's handler keeps its flags, and the thread's mask
+// is as it was afterwards.
+void note_interrupt(int, siginfo_t*, void*) {}
+
+TEST_F(UnitTableTest, HashedSlotSectionLeavesHandlersAndMaskAsTheyWere) {
+  auto result = testing::run_in_child([&] {
+    struct sigaction action {};
+    action.sa_sigaction = note_interrupt;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGINT, &action, nullptr) != 0) std::_Exit(10);
+    sigset_t before;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    touch(700);
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    if (!(after.sa_flags & SA_SIGINFO) || after.sa_sigaction != note_interrupt) std::_Exit(11);
+    sigset_t now;
+    pthread_sigmask(SIG_SETMASK, nullptr, &now);
+    if (sigismember(&now, SIGINT) != sigismember(&before, SIGINT) ||
+        sigismember(&now, SIGABRT) != sigismember(&before, SIGABRT))
+      std::_Exit(12);
+  });
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_status, 0);
+}
+#endif
+
 }  // namespace
 }  // namespace zandor
