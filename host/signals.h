@@ -16,7 +16,7 @@ void signal_restore(Signal which, SignalHandler previous);
 // and the program's handlers (with their flags) are left as they are.
 // Where threads cannot hold signals, both are ignored for the section.
 struct HeldSignals {
-  alignas(8) unsigned char saved[128];  // the previous mask, or handlers
+  alignas(8) unsigned char saved[128] = {};  // the previous mask, or handlers
 };
 void hold_signals(HeldSignals* held);
 void release_signals(const HeldSignals& held);

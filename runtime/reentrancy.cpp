@@ -12,9 +12,9 @@ std::atomic<std::int32_t> reentrancy_mode{kReentrancyThreaded};
 
 bool reentrancy_at_least(std::int32_t level) { return reentrancy_mode.load() >= level; }
 
-void protect_signals(SignalSaveArea& saved) { host::hold_signals(&saved.held); }
+void protect_signals(SignalSaveArea& saved) { host::hold_signals(&saved); }
 
-void restore_signals(const SignalSaveArea& saved) { host::release_signals(saved.held); }
+void restore_signals(const SignalSaveArea& saved) { host::release_signals(saved); }
 
 }  // namespace zandor
 

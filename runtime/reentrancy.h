@@ -20,9 +20,7 @@ static_assert(kReentrancyNone == QELVMDD_REENTRANCY_NONE && kReentrancySignals =
 bool reentrancy_at_least(std::int32_t level);
 
 // What a short section needs to give the interrupt and abort signals back.
-struct SignalSaveArea {
-  host::HeldSignals held{};
-};
+using SignalSaveArea = host::HeldSignals;
 
 // Holds SIGINT and SIGABRT off the calling thread, keeping in `saved` what
 // restore_signals needs (a signal that arrives meanwhile waits, not lost).

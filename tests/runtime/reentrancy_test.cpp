@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "qelvmdd/runtime.h"
@@ -8,6 +9,7 @@
 #include "runtime/lock_tables.h"
 #include "runtime/spin_lock.h"
 #include "runtime/thread_block.h"
+#include "tests/support/child_process.h"
 
 namespace zandor {
 namespace {
@@ -161,6 +163,27 @@ TEST(LockTables, SlotIndexes) {
   ASSERT_NE(unit_slots(), nullptr);
   EXPECT_EQ(unit_slots()[0].lock.owner.load(), host::kNoThread);
 }
+
+#if !defined(_WIN32)
+// An interrupt raised inside a protected section is not lost: it reaches
+// the program's handler when the section ends, and not before.
+volatile std::sig_atomic_t interrupts_seen = 0;
+void count_interrupt(int) { interrupts_seen = interrupts_seen + 1; }
+
+TEST(SignalSections, InterruptDuringASectionArrivesAtItsEnd) {
+  auto result = testing::run_in_child([] {
+    std::signal(SIGINT, count_interrupt);
+    SignalSaveArea saved;
+    protect_signals(saved);
+    std::raise(SIGINT);
+    if (interrupts_seen != 0) std::_Exit(10);
+    restore_signals(saved);
+    if (interrupts_seen != 1) std::_Exit(11);
+  });
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_status, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace zandor
